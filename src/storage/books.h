@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+/// Books: files of up to five pages (title, URL) for exchanging links, one record of ten
+/// fields: title 1, URL 1, title 2, URL 2, ... title 5, URL 5.
+namespace Books {
+
+constexpr int pageCount = 5;
+constexpr int fieldCount = 2 * pageCount;
+
+/// Writes the ten texts as one record. A title holding a double quote would read back cut:
+/// it throws Error::BadFileName naming the page before anything is written. URLs are
+/// stored as Links::storableUrl gives them.
+void writeBook(const QString& path, const QStringList& fields);
+
+/// Reads the ten fields. Error::FileNotFound / PathFileAccess for an unreadable file,
+/// Error::InputPastEnd for a file with fewer than ten fields.
+QStringList readBook(const QString& path);
+
+enum class ImportOutcome {
+    NotABook,   // the first title is empty: nothing written
+    Stopped,    // stopped at the first empty title of pages 2 to 5, the pages before it written
+    AllWritten, // all five pages written
+};
+
+/// Reads the book, then writes its pages as links, reading the link folder's path afresh
+/// (linkFolderPath()) for each page. A page whose title is refused throws, the pages
+/// before it staying written.
+ImportOutcome importBook(const QString& path);
+
+} // namespace Books

@@ -1,0 +1,33 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+/// Link files: one file per link in the link folder, named by the link's title,
+/// holding the URL as one quoted field and CR LF.
+namespace Links {
+
+/// Throws Error::BadFileName, naming the title, when the title cannot be a link of the
+/// folder: empty, "." or "..", holding a path separator, a NUL or another control
+/// character, or starting with a dot (the list would never show it).
+void checkTitle(const QString& title);
+
+/// The URL as it is stored: a double quote (which would end the field) becomes %22,
+/// CR and LF become %0D and %0A. The URL means the same.
+QString storableUrl(const QString& url);
+
+/// Writes (or replaces) the link `title` in `folder` (a path ending in a separator).
+void writeLink(const QString& folder, const QString& title, const QString& url);
+/// Reads the first field of the link's file. Error::FileNotFound when it is gone,
+/// Error::InputPastEnd when it is empty.
+QString readLinkUrl(const QString& folder, const QString& title);
+/// Deletes the link's file. Error::FileNotFound when it is gone.
+void deleteLink(const QString& folder, const QString& title);
+
+/// The names of the regular, non-hidden files of `folder`, sorted case-insensitively as a
+/// file list shows them. Reads directory entries only: no file is opened or stat'ed where
+/// the directory entry tells the type. Error::PathNotFound when the folder is missing.
+QStringList listLinks(const QString& folder);
+
+} // namespace Links

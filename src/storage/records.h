@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class QIODevice;
+
+/// The record format of link and book files: double-quoted fields separated by single
+/// commas, the record ending in CR LF. Text is written as UTF-8.
+namespace Records {
+
+/// One record: every field quoted (also an empty one), commas between, CR LF at the end.
+/// Fields are written as they stand; callers keep double quotes out of them.
+QByteArray format(const QStringList& fields);
+
+/// Writes `bytes` to `path` atomically (QSaveFile): on failure the old file stays as it was,
+/// no partial file is left, and the thrown Error names the file.
+void writeFile(const QString& path, const QByteArray& bytes);
+
+/// Reads fields one at a time from an open device, never loading more than it needs.
+///
+/// - Leading blanks are skipped; so are empty lines (LF, CR or CR LF end a line).
+/// - A field starting with a double quote runs to the next double quote (or to the end
+///   of the file when it has none); after it everything up to and including the next
+///   comma or line end is skipped.
+/// - Otherwise the field runs to the next comma or line end, surrounding blanks removed.
+/// - NUL bytes are dropped.
+/// - Bytes that are not valid UTF-8 are taken as Windows-1252.
+/// - Reading when no field is left throws Error::InputPastEnd naming the file; a field
+///   longer than maxFieldBytes throws Error::FieldTooLong.
+class Reader {
+public:
+    Reader(QIODevice& device, QString fileName);
+    QString readField();
+
+    static constexpr qsizetype maxFieldBytes = 1 << 20;
+
+private:
+    QIODevice& m_device;
+    QString m_fileName;
+};
+
+/// Decodes bytes as UTF-8 when they are valid UTF-8, as Windows-1252 otherwise.
+QString decode(const QByteArray& bytes);
+
+} // namespace Records

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+class QSettings;
+
+/// Key paths, in the store's textual form.
+namespace Keys {
+inline const QString Settings = QStringLiteral("\\HKEY_LOCAL_MACHINE\\SOFTWARE\\Ormond Software\\Hopmark");
+inline const QString WindowsSetup =
+    QStringLiteral("\\HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Setup");
+} // namespace Keys
+
+/// One key of the settings store, opened by its textual path.
+///
+/// On Windows a key is a registry key. Elsewhere a key is an INI file below the user's
+/// configuration folder: "\HKEY_LOCAL_MACHINE\SOFTWARE\Ormond Software\Hopmark" is
+/// "<config>/Ormond Software/Hopmark.conf", values in its [General] group.
+///
+/// Nothing is cached between commands: every command opens the keys it needs afresh.
+class SettingsKey {
+public:
+    /// Opens an existing key; throws Error::KeyNotFound when there is none.
+    static SettingsKey open(const QString& path);
+    /// Opens a key, creating it when it is missing (first-run setup only).
+    static SettingsKey create(const QString& path);
+
+    SettingsKey(SettingsKey&&) noexcept;
+    SettingsKey& operator=(SettingsKey&&) noexcept;
+    ~SettingsKey();
+
+    const QString& path() const { return m_path; }
+    bool contains(const QString& name) const;
+
+    /// The data of a named value; throws Error::ValueNotFound when it is missing.
+    QVariant read(const QString& name) const;
+    /// Writes (or creates) a named value and flushes it to the store;
+    /// throws Error::PathFileAccess / PermissionDenied when the store cannot be written.
+    void write(const QString& name, const QVariant& data);
+
+    /// The file that holds this key on systems without a registry (empty on Windows).
+    static QString fileFor(const QString& path);
+
+private:
+    SettingsKey(QString path, std::unique_ptr<QSettings> store);
+    QString m_path;
+    std::unique_ptr<QSettings> m_store;
+};
+
+/// Converts stored data to a single-precision float. A text such as "1200" reads as
+/// 1200.0; data that is no number throws Error::TypeMismatch naming the value.
+float toSingle(const QVariant& data, const QString& valueName);
+
+/// The window position, in twips.
+struct WindowPosition {
+    float top = 0;
+    float left = 0;
+};
+
+/// Reads PositionY, then PositionX, from the settings key.
+WindowPosition readWindowPosition();
+/// Writes PositionY, then PositionX, to the settings key.
+void writeWindowPosition(WindowPosition position);
+
+/// The browser program, the Browser value of the settings key.
+QString readBrowser();
+void writeBrowser(const QString& program);
+
+/// The link folder: WinDir, then the native separator, "System", separator, "Hopmark",
+/// separator. Nothing is normalised: a WinDir ending in a separator gives a doubled one.
+QString linkFolderPath(const QString& winDir);
+/// The same, reading WinDir afresh from the Windows setup key.
+QString linkFolderPath();

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+/// An open-file dialog's stored settings.
+struct FileDialogSettings {
+    QString title;
+    QString filter;        // "Description (*.ext)" in Qt's form
+    QString initialFolder;
+    QString defaultSuffix; // empty for none
+    bool executablesOnly = false;
+};
+
+/// Open-file dialogs. A cancelled dialog throws Error::Cancelled into the calling command.
+namespace FileDialog {
+
+/// Shows the dialog modally; returns the chosen path (the file need not exist).
+QString choose(QWidget* parent, const FileDialogSettings& settings);
+
+/// Tests: the dialog is not shown; `handler` gets its settings and answers with a path,
+/// or std::nullopt for Cancel. An empty handler restores the real dialogs.
+using Handler = std::function<std::optional<QString>(const FileDialogSettings&)>;
+void setHandler(Handler handler);
+
+} // namespace FileDialog

@@ -1,0 +1,90 @@
+// SPDX-License-Identifier: MIT
+#include "testenv.h"
+
+#include "settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+TestEnvironment::TestEnvironment()
+    : m_oldConfig(qgetenv("XDG_CONFIG_HOME")), m_oldData(qgetenv("XDG_DATA_HOME"))
+{
+    QVERIFY2(m_dir.isValid(), "no temporary folder");
+    QDir(root()).mkpath(QStringLiteral("config"));
+    QDir(root()).mkpath(QStringLiteral("data"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome()));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome()));
+}
+
+TestEnvironment::~TestEnvironment()
+{
+    qputenv("XDG_CONFIG_HOME", m_oldConfig);
+    qputenv("XDG_DATA_HOME", m_oldData);
+}
+
+QString TestEnvironment::configHome() const
+{
+    return root() + QStringLiteral("/config");
+}
+
+QString TestEnvironment::dataHome() const
+{
+    return root() + QStringLiteral("/data");
+}
+
+QString TestEnvironment::winDir() const
+{
+    return dataHome() + QStringLiteral("/Hopmark");
+}
+
+QString TestEnvironment::linkFolder() const
+{
+    return linkFolderPath(winDir());
+}
+
+void TestEnvironment::provision(float left, float top, const QString& browser)
+{
+    SettingsKey settings = SettingsKey::create(Keys::Settings);
+    settings.write(QStringLiteral("PositionX"), left);
+    settings.write(QStringLiteral("PositionY"), top);
+    settings.write(QStringLiteral("Browser"), browser);
+    SettingsKey setup = SettingsKey::create(Keys::WindowsSetup);
+    setup.write(QStringLiteral("WinDir"), winDir());
+    QVERIFY(QDir().mkpath(linkFolder()));
+}
+
+void TestEnvironment::putLinkFile(const QString& name, const QByteArray& bytes) const
+{
+    QFile file(linkFolder() + name);
+    QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(file.fileName()));
+    file.write(bytes);
+}
+
+QByteArray TestEnvironment::linkFileBytes(const QString& name) const
+{
+    return readAll(linkFolder() + name);
+}
+
+bool TestEnvironment::linkExists(const QString& name) const
+{
+    return QFile::exists(linkFolder() + name);
+}
+
+QString TestEnvironment::putFile(const QString& name, const QByteArray& bytes) const
+{
+    const QString path = root() + QLatin1Char('/') + name;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        qFatal("cannot write %s", qPrintable(path));
+    file.write(bytes);
+    return path;
+}
+
+QByteArray TestEnvironment::readAll(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}

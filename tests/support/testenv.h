@@ -1,0 +1,41 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QTemporaryDir>
+
+/// A private settings store and link folder for one test: XDG_CONFIG_HOME and XDG_DATA_HOME
+/// point into a temporary folder for as long as the object lives, so no test touches the
+/// real home.
+class TestEnvironment {
+public:
+    TestEnvironment();
+    ~TestEnvironment();
+    TestEnvironment(const TestEnvironment&) = delete;
+    TestEnvironment& operator=(const TestEnvironment&) = delete;
+
+    QString root() const { return m_dir.path(); }
+    QString configHome() const;
+    QString dataHome() const;
+    /// The WinDir that provision() stores.
+    QString winDir() const;
+    /// The link folder that belongs to winDir(), ending in a separator.
+    QString linkFolder() const;
+
+    /// Creates both keys with PositionX, PositionY, Browser and WinDir, and the link folder.
+    void provision(float left = 1200, float top = 300, const QString& browser = QString());
+
+    /// Puts a file into the link folder by hand, as another program would.
+    void putLinkFile(const QString& name, const QByteArray& bytes) const;
+    QByteArray linkFileBytes(const QString& name) const;
+    bool linkExists(const QString& name) const;
+
+    /// Writes `bytes` to `name` below root(); returns the full path.
+    QString putFile(const QString& name, const QByteArray& bytes) const;
+    static QByteArray readAll(const QString& path);
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldConfig, m_oldData;
+};
