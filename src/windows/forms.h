@@ -22,6 +22,8 @@ public:
     /// Unloads it (storing its position); nothing when it is not loaded.
     virtual void unload() = 0;
     virtual bool isLoaded() const = 0;
+    /// Writes the window position as Unload does; nothing when it is not loaded.
+    virtual void storePosition() = 0;
     /// The selected title of the list, empty when nothing is selected or it is not loaded.
     virtual QString selectedTitle() const = 0;
     /// The loaded main window's widget, or nullptr.

@@ -1,1 +1,38 @@
 // SPDX-License-Identifier: MIT
+#include "messagebox.h"
+
+#include <QMessageBox>
+
+namespace {
+
+MessageBox::Handler g_handler;
+
+QMessageBox::Icon qtIcon(MessageBox::Icon icon)
+{
+    switch (icon) {
+    case MessageBox::Icon::Information: return QMessageBox::Information;
+    case MessageBox::Icon::Exclamation: return QMessageBox::Warning;
+    case MessageBox::Icon::Critical: return QMessageBox::Critical;
+    case MessageBox::Icon::None: break;
+    }
+    return QMessageBox::NoIcon;
+}
+
+} // namespace
+
+void MessageBox::show(QWidget* parent, Icon icon, const QString& title, const QString& text)
+{
+    if (g_handler) {
+        g_handler({icon, title, text});
+        return;
+    }
+    QMessageBox box(qtIcon(icon), title, text, QMessageBox::Ok, parent);
+    // Plain text: a title or URL from a book must never be taken as markup.
+    box.setTextFormat(Qt::PlainText);
+    box.exec();
+}
+
+void MessageBox::setHandler(Handler handler)
+{
+    g_handler = std::move(handler);
+}
