@@ -6,16 +6,34 @@ namespace {
 QString standardText(qint32 number)
 {
     switch (number) {
-    case Error::InvalidArgument: return QStringLiteral("Invalid procedure call or argument");
-    case Error::TypeMismatch: return QStringLiteral("Type mismatch");
-    case Error::FieldTooLong: return QStringLiteral("Out of string space");
-    case Error::BadFileName: return QStringLiteral("Bad file name or number");
-    case Error::FileNotFound: return QStringLiteral("File not found");
-    case Error::InputPastEnd: return QStringLiteral("Input past end of file");
-    case Error::PermissionDenied: return QStringLiteral("Permission denied");
-    case Error::PathFileAccess: return QStringLiteral("Path/File access error");
-    case Error::PathNotFound: return QStringLiteral("Path not found");
-    default: return QStringLiteral("Error");
+    case Error::InvalidArgument:
+        return QStringLiteral("Invalid procedure call or argument");
+    case Error::TypeMismatch:
+        return QStringLiteral("Type mismatch");
+    case Error::FieldTooLong:
+        return QStringLiteral("Out of string space");
+    case Error::BadFileName:
+        return QStringLiteral("Bad file name or number");
+    case Error::FileNotFound:
+        return QStringLiteral("File not found");
+    case Error::InputPastEnd:
+        return QStringLiteral("Input past end of file");
+    case Error::PermissionDenied:
+        return QStringLiteral("Permission denied");
+    case Error::PathFileAccess:
+        return QStringLiteral("Path/File access error");
+    case Error::PathNotFound:
+        return QStringLiteral("Path not found");
+    case Error::KeyNotFound:
+        return QStringLiteral("Key not found");
+    case Error::ValueNotFound:
+        return QStringLiteral("Value not found");
+    case Error::ProgramNotStarted:
+        return QStringLiteral("Program could not be started");
+    case Error::Cancelled:
+        return QStringLiteral("Cancel was selected");
+    default:
+        return QStringLiteral("Error");
     }
 }
 
@@ -23,8 +41,7 @@ QString standardText(qint32 number)
 
 Error::Error(qint32 number, QString description)
     : m_number(number), m_description(std::move(description)), m_what(m_description.toUtf8())
-{
-}
+{}
 
 const char* Error::what() const noexcept
 {

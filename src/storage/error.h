@@ -12,19 +12,19 @@
 class Error : public std::exception {
 public:
     enum Number : qint32 {
-        InvalidArgument = 5,      // "Invalid procedure call or argument"
-        TypeMismatch = 13,        // "Type mismatch" (a stored value that is no number)
-        FieldTooLong = 14,        // "Out of string space" (a record field over the reader's limit)
-        BadFileName = 52,         // "Bad file name or number" (a title that cannot be a link)
-        FileNotFound = 53,        // "File not found"
-        InputPastEnd = 62,        // "Input past end of file"
-        PermissionDenied = 70,    // "Permission denied"
-        PathFileAccess = 75,      // "Path/File access error"
-        PathNotFound = 76,        // "Path not found" (a missing folder)
-        KeyNotFound = 440,        // a settings key that does not exist
-        ValueNotFound = 441,      // a named value missing from its key
-        ProgramNotStarted = 442,  // the browser program exists but could not be started
-        Cancelled = 32755,        // the user cancelled a file dialog
+        InvalidArgument = 5,     // "Invalid procedure call or argument"
+        TypeMismatch = 13,       // "Type mismatch" (a stored value that is no number)
+        FieldTooLong = 14,       // "Out of string space" (a record field over the reader's limit)
+        BadFileName = 52,        // "Bad file name or number" (a title that cannot be a link)
+        FileNotFound = 53,       // "File not found"
+        InputPastEnd = 62,       // "Input past end of file"
+        PermissionDenied = 70,   // "Permission denied"
+        PathFileAccess = 75,     // "Path/File access error"
+        PathNotFound = 76,       // "Path not found" (a missing folder)
+        KeyNotFound = 440,       // a settings key that does not exist
+        ValueNotFound = 441,     // a named value missing from its key
+        ProgramNotStarted = 442, // the browser program exists but could not be started
+        Cancelled = 32755,       // the user cancelled a file dialog
     };
 
     Error(qint32 number, QString description);

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+class QFile;
 class QIODevice;
 
 /// The record format of link and book files: double-quoted fields separated by single
@@ -18,6 +19,14 @@ QByteArray format(const QStringList& fields);
 /// Writes `bytes` to `path` atomically (QSaveFile): on failure the old file stays as it was,
 /// no partial file is left, and the thrown Error names the file.
 void writeFile(const QString& path, const QByteArray& bytes);
+
+/// Opens `file` for reading. Throws, naming the file: Error::BadFileName for an empty name,
+/// Error::FileNotFound when it is missing, Error::PathNotFound when its folder is missing,
+/// Error::PermissionDenied or Error::PathFileAccess when it cannot be read (a folder, say).
+void openForReading(QFile& file);
+
+/// Opens `path`, reads `count` fields with a Reader and closes the file again.
+QStringList readFile(const QString& path, int count);
 
 /// Reads fields one at a time from an open device, never loading more than it needs.
 ///
@@ -38,8 +47,20 @@ public:
     static constexpr qsizetype maxFieldBytes = 1 << 20;
 
 private:
+    bool fill();
+    int peek();
+    int next();
+    void skipLineEnd(int c);
+    void skipToDelimiter();
+    void append(QByteArray& field, char c) const;
+
     QIODevice& m_device;
     QString m_fileName;
+    QByteArray m_chunk;
+    qsizetype m_at = 0;
+    bool m_started = false;
+    bool m_ended = false;
+    bool m_skipPending = false;
 };
 
 /// Decodes bytes as UTF-8 when they are valid UTF-8, as Windows-1252 otherwise.

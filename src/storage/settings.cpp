@@ -1,2 +1,268 @@
 // SPDX-License-Identifier: MIT
 #include "settings.h"
+
+#include "error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QStringList>
+
+#include <charconv>
+#include <cmath>
+#include <iterator>
+
+namespace {
+
+const QString rootPrefix = QStringLiteral("\\HKEY_LOCAL_MACHINE\\SOFTWARE\\");
+
+const QString positionX = QStringLiteral("PositionX");
+const QString positionY = QStringLiteral("PositionY");
+const QString browser = QStringLiteral("Browser");
+const QString winDirName = QStringLiteral("WinDir");
+
+Error keyNotFound(const QString& path, const QString& file = QString())
+{
+    QString text = QStringLiteral("Key not found: ") + path;
+    if (!file.isEmpty())
+        text += QStringLiteral(" (") + QDir::toNativeSeparators(file) + QLatin1Char(')');
+    return Error(Error::KeyNotFound, text);
+}
+
+/// The subkeys below the root, as a list of names; refuses what cannot be a key.
+QStringList subkeys(const QString& path)
+{
+    if (!path.startsWith(rootPrefix, Qt::CaseInsensitive))
+        throw keyNotFound(path);
+    QStringList names = path.mid(rootPrefix.size()).split(QLatin1Char('\\'));
+    while (!names.isEmpty() && names.last().isEmpty())
+        names.removeLast();
+    if (names.isEmpty())
+        throw keyNotFound(path);
+    for (const QString& name : names) {
+        // A key name never walks out of the store's folder.
+        if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+            name.contains(QLatin1Char('/')))
+            throw keyNotFound(path);
+    }
+    return names;
+}
+
+/// The text of stored data. An INI value holding a comma comes back as a list.
+QString toText(const QVariant& data)
+{
+    if (data.typeId() == QMetaType::QStringList)
+        return data.toStringList().join(QStringLiteral(", "));
+    return data.toString();
+}
+
+/// The shortest text that reads back as the same float: 1200 for 1200, 1200.1 for 1200.1.
+QString floatText(float value)
+{
+    char text[64];
+    const auto result = std::to_chars(std::begin(text), std::end(text), value);
+    return QString::fromLatin1(text, result.ptr - text);
+}
+
+/// Parses a number text straight to float, so the shortest text of a float gives back that
+/// float exactly (no rounding through double on the way).
+bool parseSingle(const QString& text, double& value)
+{
+    const QByteArray bytes = text.trimmed().toLatin1();
+    float single = 0;
+    const auto result = std::from_chars(bytes.constData(), bytes.constData() + bytes.size(), single);
+    if (result.ec == std::errc() && result.ptr == bytes.constData() + bytes.size() && !bytes.isEmpty()) {
+        value = single;
+        return true;
+    }
+    bool ok = false;
+    value = text.trimmed().toDouble(&ok);
+    return ok;
+}
+
+QString doubleText(double value)
+{
+    return QString::number(value, 'g', QLocale::FloatingPointShortest);
+}
+
+} // namespace
+
+SettingsKey::SettingsKey(QString path, std::unique_ptr<QSettings> store)
+    : m_path(std::move(path)), m_store(std::move(store))
+{}
+
+SettingsKey::SettingsKey(SettingsKey&&) noexcept = default;
+SettingsKey& SettingsKey::operator=(SettingsKey&&) noexcept = default;
+SettingsKey::~SettingsKey() = default;
+
+#ifdef Q_OS_WIN
+
+namespace {
+QString registryPath(const QStringList& names)
+{
+    return QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\") + names.join(QLatin1Char('\\'));
+}
+} // namespace
+
+QString SettingsKey::fileFor(const QString& path)
+{
+    subkeys(path);
+    return QString();
+}
+
+SettingsKey SettingsKey::open(const QString& path)
+{
+    QStringList names = subkeys(path);
+    const QString last = names.takeLast();
+    // QSettings would create the key on the first write; the parent tells whether it exists.
+    QSettings parent(registryPath(names), QSettings::NativeFormat);
+    if (!parent.childGroups().contains(last, Qt::CaseInsensitive))
+        throw keyNotFound(path);
+    names.append(last);
+    return SettingsKey(path, std::make_unique<QSettings>(registryPath(names), QSettings::NativeFormat));
+}
+
+SettingsKey SettingsKey::create(const QString& path)
+{
+    auto store = std::make_unique<QSettings>(registryPath(subkeys(path)), QSettings::NativeFormat);
+    return SettingsKey(path, std::move(store));
+}
+
+#else
+
+QString SettingsKey::fileFor(const QString& path)
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QLatin1Char('/') +
+           subkeys(path).join(QLatin1Char('/')) + QStringLiteral(".conf");
+}
+
+SettingsKey SettingsKey::open(const QString& path)
+{
+    const QString file = fileFor(path);
+    if (!QFileInfo(file).isFile())
+        throw keyNotFound(path, file);
+    return SettingsKey(path, std::make_unique<QSettings>(file, QSettings::IniFormat));
+}
+
+SettingsKey SettingsKey::create(const QString& path)
+{
+    const QString file = fileFor(path);
+    const QFileInfo info(file);
+    if (!info.exists()) {
+        if (!QDir().mkpath(info.absolutePath()))
+            throw Error::forFile(Error::PathFileAccess, file);
+        QFile created(file);
+        if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            throw Error::forFile(Error::PathFileAccess, file);
+    } else if (!info.isFile()) {
+        throw Error::forFile(Error::PathFileAccess, file);
+    }
+    return SettingsKey(path, std::make_unique<QSettings>(file, QSettings::IniFormat));
+}
+
+#endif
+
+bool SettingsKey::contains(const QString& name) const
+{
+    return m_store->contains(name);
+}
+
+QVariant SettingsKey::read(const QString& name) const
+{
+    if (!m_store->contains(name))
+        throw Error(Error::ValueNotFound, QStringLiteral("Value not found: %1 in %2").arg(name, m_path));
+    return m_store->value(name);
+}
+
+void SettingsKey::write(const QString& name, const QVariant& data)
+{
+    // Numbers are stored as their text: the INI format and the registry both keep it as it
+    // stands, and toSingle() reads it back as the same number.
+    QVariant stored = data;
+    if (data.typeId() == QMetaType::Float)
+        stored = floatText(data.toFloat());
+    else if (data.typeId() == QMetaType::Double)
+        stored = doubleText(data.toDouble());
+    m_store->setValue(name, stored);
+    m_store->sync();
+    if (m_store->status() != QSettings::NoError) {
+        const QString file = m_store->fileName();
+#ifndef Q_OS_WIN
+        const QFileInfo info(file);
+        if ((info.exists() && !info.isWritable()) || (!info.exists() && !QFileInfo(info.absolutePath()).isWritable()))
+            throw Error::forFile(Error::PermissionDenied, file);
+#endif
+        throw Error::forFile(Error::PathFileAccess, QDir::toNativeSeparators(file));
+    }
+}
+
+float toSingle(const QVariant& data, const QString& valueName)
+{
+    bool ok = false;
+    double value = 0;
+    switch (data.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Float:
+    case QMetaType::Double:
+        value = data.toDouble(&ok);
+        break;
+    case QMetaType::QString:
+    case QMetaType::QByteArray:
+        ok = parseSingle(data.toString(), value);
+        break;
+    default:
+        break;
+    }
+    // A position out of the float range, or no number at all, is not a position.
+    if (!ok || !std::isfinite(value) || !std::isfinite(float(value)))
+        throw Error(
+            Error::TypeMismatch,
+            QStringLiteral("Type mismatch: %1 holds \"%2\", which is not a number").arg(valueName, toText(data)));
+    return float(value);
+}
+
+WindowPosition readWindowPosition()
+{
+    const SettingsKey key = SettingsKey::open(Keys::Settings);
+    WindowPosition position;
+    position.top = toSingle(key.read(positionY), positionY);
+    position.left = toSingle(key.read(positionX), positionX);
+    return position;
+}
+
+void writeWindowPosition(WindowPosition position)
+{
+    SettingsKey key = SettingsKey::open(Keys::Settings);
+    key.write(positionY, position.top);
+    key.write(positionX, position.left);
+}
+
+QString readBrowser()
+{
+    return toText(SettingsKey::open(Keys::Settings).read(browser));
+}
+
+void writeBrowser(const QString& program)
+{
+    SettingsKey::open(Keys::Settings).write(browser, program);
+}
+
+QString linkFolderPath(const QString& winDir)
+{
+    const QChar separator = QDir::separator();
+    return winDir + separator + QStringLiteral("System") + separator + QStringLiteral("Hopmark") + separator;
+}
+
+QString linkFolderPath()
+{
+    return linkFolderPath(toText(SettingsKey::open(Keys::WindowsSetup).read(winDirName)));
+}
