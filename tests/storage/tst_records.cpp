@@ -1,0 +1,309 @@
+// SPDX-License-Identifier: MIT
+#include "error.h"
+#include "records.h"
+#include "testenv.h"
+#include "writelimit.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include <unistd.h>
+
+namespace {
+
+/// An endless stream of one byte, counting what is read from it.
+class EndlessDevice : public QIODevice {
+public:
+    explicit EndlessDevice(QByteArray head, char fill) : m_head(std::move(head)), m_fill(fill)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    qint64 served = 0;
+
+protected:
+    qint64 readData(char* data, qint64 size) override
+    {
+        for (qint64 i = 0; i < size; ++i, ++served)
+            data[i] = served < m_head.size() ? m_head[served] : m_fill;
+        return size;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray m_head;
+    char m_fill;
+};
+
+/// Reads fields until the end of the input; the number of the error that ended it.
+QStringList readAllFields(const QByteArray& bytes, qint32& endError)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    Records::Reader reader(buffer, QStringLiteral("input"));
+    QStringList fields;
+    endError = 0;
+    try {
+        for (int i = 0; i < 20; ++i)
+            fields.append(reader.readField());
+    } catch (const Error& error) {
+        endError = error.number();
+    }
+    return fields;
+}
+
+QStringList fileNames(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+} // namespace
+
+class TestRecords : public QObject {
+    Q_OBJECT
+
+private slots:
+    void format_data();
+    void format();
+    void reader_data();
+    void reader();
+    void decode_data();
+    void decode();
+    void readsOnlyTheFieldsItNeeds();
+    void endlessFieldIsTooLong_data();
+    void endlessFieldIsTooLong();
+    void writeFileReplaces();
+    void failedWriteKeepsOldFile();
+    void failedWriteIntoReadOnlyFolder();
+    void writeFileErrors_data();
+    void writeFileErrors();
+    void readFileErrors();
+};
+
+void TestRecords::format_data()
+{
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QByteArray>("bytes");
+
+    QTest::newRow("link") << QStringList{"http://a/b"} << QByteArray("\"http://a/b\"\r\n");
+    QTest::newRow("book") << QStringList{"Home", "http://a/b", "", "", "", "", "", "", "", ""}
+                          << QByteArray("\"Home\",\"http://a/b\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n");
+    QTest::newRow("empty field") << QStringList{""} << QByteArray("\"\"\r\n");
+    QTest::newRow("comma kept") << QStringList{"http://a/b,c"} << QByteArray("\"http://a/b,c\"\r\n");
+    QTest::newRow("utf-8") << QStringList{QStringLiteral("Caf\u00e9")} << QByteArray("\"Caf\xc3\xa9\"\r\n");
+}
+
+void TestRecords::format()
+{
+    QFETCH(QStringList, fields);
+    QFETCH(QByteArray, bytes);
+    QCOMPARE(Records::format(fields), bytes);
+    if (fields.size() == 1 && fields[0] == QLatin1String("http://a/b"))
+        QCOMPARE(bytes.size(), 14);
+    if (fields.size() == 10)
+        QCOMPARE(bytes.size(), 45);
+}
+
+void TestRecords::reader_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("fields");
+
+    // Every row reads to the end; the end always is Error::InputPastEnd.
+    QTest::newRow("empty file") << QByteArray() << QStringList{};
+    QTest::newRow("blanks and line ends only") << QByteArray("  \r\n \n\r\t") << QStringList{};
+    QTest::newRow("quoted link") << QByteArray("\"http://a/b\"\r\n") << QStringList{"http://a/b"};
+    QTest::newRow("unquoted") << QByteArray("http://a/b") << QStringList{"http://a/b"};
+    QTest::newRow("unquoted comma") << QByteArray("x,y") << QStringList{"x", "y"};
+    QTest::newRow("unquoted blanks trimmed") << QByteArray("  a b  ,\tc\t\r\n") << QStringList{"a b", "c"};
+    QTest::newRow("quoted blanks kept") << QByteArray("  \" a \" ,\"b\"") << QStringList{" a ", "b"};
+    QTest::newRow("quoted comma") << QByteArray("\"http://a/b,c\"\r\n") << QStringList{"http://a/b,c"};
+    QTest::newRow("quote ends the field") << QByteArray("\"http://a/\"b\"\r\n") << QStringList{"http://a/"};
+    QTest::newRow("text after the quote skipped") << QByteArray("\"a\"junk,\"b\"") << QStringList{"a", "b"};
+    QTest::newRow("LF line ends") << QByteArray("\"a\"\n\"b\"\nc\n") << QStringList{"a", "b", "c"};
+    QTest::newRow("CR line ends") << QByteArray("\"a\"\r\"b\"\rc\r") << QStringList{"a", "b", "c"};
+    QTest::newRow("CR LF after unquoted") << QByteArray("a\r\nb\r\n") << QStringList{"a", "b"};
+    QTest::newRow("empty lines") << QByteArray("\r\n\r\n\"a\"\r\n\n\n\r\rb\r\n\r\n") << QStringList{"a", "b"};
+    QTest::newRow("no closing quote") << QByteArray("\"abc") << QStringList{"abc"};
+    QTest::newRow("no closing quote runs on") << QByteArray("\"a,b\r\nc") << QStringList{"a,b\r\nc"};
+    QTest::newRow("NUL bytes dropped") << QByteArray("\"a\0b\"\0\r\n\0x\0", 12) << QStringList{"ab", "x"};
+    QTest::newRow("empty quoted fields") << QByteArray("\"\",\"\"\r\n") << QStringList{"", ""};
+    QTest::newRow("empty unquoted field") << QByteArray(",x") << QStringList{"", "x"};
+    QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF\"a\"") << QStringList{"a"};
+    QTest::newRow("book on several lines")
+        << QByteArray("\"T1\",\"U1\"\r\n\"T2\",\"U2\"\n\"T3\",\"U3\",\"T4\"\r\"U4\",\"T5\",\"U5\"\r\n")
+        << QStringList{"T1", "U1", "T2", "U2", "T3", "U3", "T4", "U4", "T5", "U5"};
+    QTest::newRow("windows-1252") << QByteArray("\"Caf\xe9\",\x93q\x94") << QStringList{"Caf\u00e9", "\u201cq\u201d"};
+}
+
+void TestRecords::reader()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, fields);
+    qint32 endError = 0;
+    QCOMPARE(readAllFields(bytes, endError), fields);
+    QCOMPARE(endError, qint32(Error::InputPastEnd));
+}
+
+void TestRecords::decode_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("ascii") << QByteArray("http://a/b") << QStringLiteral("http://a/b");
+    QTest::newRow("utf-8") << QByteArray("Caf\xc3\xa9") << QStringLiteral("Caf\u00e9");
+    QTest::newRow("utf-8 beyond the BMP") << QByteArray("\xf0\x9f\x94\x96") << QStringLiteral("\U0001F516");
+    QTest::newRow("latin-1 range") << QByteArray("Caf\xe9") << QStringLiteral("Caf\u00e9");
+    QTest::newRow("euro and quotes") << QByteArray("\x80 \x84\x93\x94") << QStringLiteral("\u20ac \u201e\u201c\u201d");
+    QTest::newRow("unassigned bytes") << QByteArray("\x81\x8d\x8f\x90\x9d")
+                                      << QStringLiteral("\u0081\u008d\u008f\u0090\u009d");
+    QTest::newRow("cut utf-8 sequence") << QByteArray("a\xc3") << QStringLiteral("a\u00c3");
+    QTest::newRow("overlong utf-8") << QByteArray("\xc0\xaf") << QStringLiteral("\u00c0\u00af");
+}
+
+void TestRecords::decode()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, text);
+    QCOMPARE(Records::decode(bytes), text);
+}
+
+void TestRecords::readsOnlyTheFieldsItNeeds()
+{
+    TestEnvironment env;
+    // A 50 MB file whose first field is short; the rest is a hole of NUL bytes.
+    const QString path = env.putFile(QStringLiteral("huge"), "\"http://a/b\"\r\n");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    QVERIFY(file.resize(50 * 1024 * 1024));
+    QVERIFY(file.seek(0));
+
+    Records::Reader reader(file, path);
+    QCOMPARE(reader.readField(), QStringLiteral("http://a/b"));
+    QVERIFY2(file.pos() <= 64 * 1024, qPrintable(QString::number(file.pos())));
+}
+
+void TestRecords::endlessFieldIsTooLong_data()
+{
+    QTest::addColumn<QByteArray>("head");
+
+    QTest::newRow("unquoted without line end") << QByteArray("\"first\",");
+    QTest::newRow("quote never closed") << QByteArray("\"first\",\"");
+}
+
+void TestRecords::endlessFieldIsTooLong()
+{
+    QFETCH(QByteArray, head);
+    EndlessDevice device(head, 'x');
+    Records::Reader reader(device, QStringLiteral("endless"));
+    QCOMPARE(reader.readField(), QStringLiteral("first"));
+    try {
+        reader.readField();
+        QFAIL("an endless field was read");
+    } catch (const Error& error) {
+        QCOMPARE(error.number(), qint32(Error::FieldTooLong));
+        QVERIFY(error.description().contains(QLatin1String("endless")));
+    }
+    QVERIFY(device.served < 2 * Records::Reader::maxFieldBytes);
+}
+
+void TestRecords::writeFileReplaces()
+{
+    TestEnvironment env;
+    const QString path = env.root() + QStringLiteral("/file");
+    Records::writeFile(path, "old contents, longer than the new\r\n");
+    Records::writeFile(path, "new\r\n");
+    QCOMPARE(TestEnvironment::readAll(path), QByteArray("new\r\n"));
+    QCOMPARE(fileNames(env.root()), (QStringList{"config", "data", "file"}));
+}
+
+void TestRecords::failedWriteKeepsOldFile()
+{
+    TestEnvironment env;
+    const QString path = env.root() + QStringLiteral("/file");
+    const QByteArray old("\"old\"\r\n");
+    Records::writeFile(path, old);
+    try {
+        const WriteLimit limit(1024);
+        Records::writeFile(path, QByteArray(64 * 1024, 'x'));
+        QFAIL("the write did not fail");
+    } catch (const Error& error) {
+        QCOMPARE(error.number(), qint32(Error::PathFileAccess));
+        QVERIFY2(error.description().contains(path), qPrintable(error.description()));
+    }
+    QCOMPARE(TestEnvironment::readAll(path), old);
+    QCOMPARE(fileNames(env.root()), (QStringList{"config", "data", "file"}));
+}
+
+void TestRecords::failedWriteIntoReadOnlyFolder()
+{
+    if (geteuid() == 0)
+        QSKIP("root writes into read-only folders");
+    TestEnvironment env;
+    const QString folder = env.root() + QStringLiteral("/ro");
+    const QString path = folder + QStringLiteral("/file");
+    QVERIFY(QDir().mkpath(folder));
+    Records::writeFile(path, "old");
+    QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    try {
+        Records::writeFile(path, "new");
+        QFAIL("the write did not fail");
+    } catch (const Error& error) {
+        QCOMPARE(error.number(), qint32(Error::PermissionDenied));
+        QVERIFY(error.description().contains(path));
+    }
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(TestEnvironment::readAll(path), QByteArray("old"));
+    QCOMPARE(fileNames(folder), QStringList{"file"});
+}
+
+void TestRecords::writeFileErrors_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint32>("number");
+
+    QTest::newRow("missing folder") << QStringLiteral("missing/file") << qint32(Error::PathNotFound);
+    QTest::newRow("a folder") << QStringLiteral("data") << qint32(Error::PathFileAccess);
+}
+
+void TestRecords::writeFileErrors()
+{
+    QFETCH(QString, name);
+    QFETCH(qint32, number);
+    TestEnvironment env;
+    const QString path = env.root() + QLatin1Char('/') + name;
+    try {
+        Records::writeFile(path, "x");
+        QFAIL("the write did not fail");
+    } catch (const Error& error) {
+        QCOMPARE(error.number(), number);
+        QVERIFY2(error.description().contains(path), qPrintable(error.description()));
+    }
+    QCOMPARE(fileNames(env.root()), (QStringList{"config", "data"}));
+}
+
+void TestRecords::readFileErrors()
+{
+    TestEnvironment env;
+    const auto numberOf = [](const QString& path) -> qint32 {
+        try {
+            Records::readFile(path, 1);
+        } catch (const Error& error) {
+            if (!path.isEmpty() && !error.description().contains(path))
+                return -1;
+            return error.number();
+        }
+        return 0;
+    };
+    QCOMPARE(numberOf(env.root() + QStringLiteral("/missing")), qint32(Error::FileNotFound));
+    QCOMPARE(numberOf(env.root() + QStringLiteral("/missing/file")), qint32(Error::PathNotFound));
+    QCOMPARE(numberOf(env.dataHome()), qint32(Error::PathFileAccess));
+    QCOMPARE(numberOf(QString()), qint32(Error::BadFileName));
+    QCOMPARE(numberOf(env.putFile(QStringLiteral("empty"), QByteArray())), qint32(Error::InputPastEnd));
+}
+
+QTEST_GUILESS_MAIN(TestRecords)
+#include "tst_records.moc"
