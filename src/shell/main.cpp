@@ -1,4 +1,257 @@
 // SPDX-License-Identifier: MIT
 #include "main.h"
 
-Main::Main() {}
+#include "controls.h"
+#include "error.h"
+#include "errorreport.h"
+#include "forms.h"
+#include "launcher.h"
+#include "links.h"
+#include "newitem.h"
+#include "settings.h"
+#include "tray.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QStringListModel>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Every measure of the window is in twips, 15 to a logical pixel.
+constexpr int TwipsPerPixel = 15;
+
+constexpr int px(int twips)
+{
+    return twips / TwipsPerPixel;
+}
+
+QRect twips(int left, int top, int width, int height)
+{
+    return QRect(px(left), px(top), px(width), px(height));
+}
+
+// A stored position converted to pixels. Nothing checks it against the screens (a place
+// off the screen is kept), but a value beyond any screen is held to a range that cannot
+// overflow the window system's coordinates.
+int pixelsFromTwips(float value)
+{
+    if (std::isnan(value))
+        return 0;
+    return qRound(std::clamp(double(value) / TwipsPerPixel, -1e6, 1e6));
+}
+
+constexpr Qt::WindowFlags ToolWindowFlags = Qt::Tool | Qt::FramelessWindowHint;
+
+} // namespace
+
+Main::Main() : QWidget(nullptr, ToolWindowFlags)
+{
+    setObjectName(QStringLiteral("Main"));
+    setWindowTitle(QStringLiteral("Jumpnest"));
+    setFixedSize(px(2535), px(1860));
+    setBackgroundRole(QPalette::Window);
+    setAutoFillBackground(true);
+    // The controls set their own fonts; this is the window's.
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPointSizeF(8.25);
+    font.setBold(true);
+    setFont(font);
+
+    // The label lies behind every other control: it is created first.
+    createStrip();
+    createList();
+
+    setTabOrder(WinPlus1, btnHide);
+    setTabOrder(btnHide, btnDie);
+    setTabOrder(btnDie, Hopmarks);
+}
+
+void Main::createStrip()
+{
+    Label1 = new QLabel(QStringLiteral("Hopmark 1.5"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(twips(-15, 1485, 2625, 375));
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(14.25);
+    Label1->setFont(font);
+    Label1->setStyleSheet(
+        QStringLiteral("QLabel { background-color: #000000; color: #00FF00; border: 1px solid #000000; }"));
+
+    WinPlus1 = new PositionHandle(QStringLiteral(":/position.svg"), this);
+    WinPlus1->setObjectName(QStringLiteral("WinPlus1"));
+    WinPlus1->setGeometry(twips(1740, 1575, 240, 210));
+    WinPlus1->setToolTip(QStringLiteral("Use this to position Hopmark."));
+
+    btnHide = new GlyphButton(QStringLiteral(":/minimize.svg"), this);
+    btnHide->setObjectName(QStringLiteral("btnHide"));
+    btnHide->setGeometry(twips(1980, 1560, 240, 240));
+    btnHide->setToolTip(QStringLiteral("Minimize"));
+    btnHide->setAccessibleName(QStringLiteral("Minimize"));
+    connect(btnHide, &QAbstractButton::clicked, this, &Main::btnHide_Click);
+
+    btnDie = new GlyphButton(QStringLiteral(":/close.svg"), this);
+    btnDie->setObjectName(QStringLiteral("btnDie"));
+    btnDie->setGeometry(twips(2220, 1560, 240, 240));
+    btnDie->setToolTip(QStringLiteral("Close"));
+    btnDie->setAccessibleName(QStringLiteral("Close"));
+    connect(btnDie, &QAbstractButton::clicked, this, &Main::btnDie_Click);
+}
+
+void Main::createList()
+{
+    Hopmarks = new LinkList(this);
+    Hopmarks->setObjectName(QStringLiteral("Hopmarks"));
+    Hopmarks->setGeometry(twips(0, 0, 2535, 1500));
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSizeF(8.25);
+    Hopmarks->setFont(font);
+    Hopmarks->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Hopmarks->setLineWidth(1);
+    m_titles = new QStringListModel(this);
+    Hopmarks->setModel(m_titles);
+    // The list is drawn over the label's top edge.
+    Hopmarks->raise();
+    WinPlus1->raise();
+    btnHide->raise();
+    btnDie->raise();
+
+    connect(Hopmarks, &QAbstractItemView::doubleClicked, this, &Main::Hopmarks_DblClick);
+    connect(Hopmarks, &LinkList::openRequested, this, &Main::Hopmarks_DblClick);
+    connect(Hopmarks, &LinkList::rightButtonDown, this, &Main::Hopmarks_MouseDown);
+}
+
+void Main::Form_Load()
+{
+    // Both keys are opened first, so that a missing one stops the start before anything is read.
+    [[maybe_unused]] const SettingsKey setup = SettingsKey::open(Keys::WindowsSetup);
+    [[maybe_unused]] const SettingsKey settings = SettingsKey::open(Keys::Settings);
+
+    // Placed before it is first shown: the window system never chooses the place.
+    const WindowPosition position = readWindowPosition();
+    move(pixelsFromTwips(position.left), pixelsFromTwips(position.top));
+
+    // Read here, at once: the list is never edited in place; it is re-read whenever the
+    // folder may have changed.
+    m_titles->setStringList(Links::listLinks(linkFolderPath()));
+    Hopmarks->setFocus();
+
+    SysTray = new Tray(this);
+    SysTray->putUp();
+}
+
+void Main::Form_Unload()
+{
+    writePosition();
+}
+
+void Main::writePosition() const
+{
+    const QRect frame = frameGeometry();
+    writeWindowPosition({float(frame.top()) * TwipsPerPixel, float(frame.left()) * TwipsPerPixel});
+}
+
+QString Main::selectedTitle() const
+{
+    const QModelIndexList selected = Hopmarks->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? QString() : selected.first().data().toString();
+}
+
+void Main::showWindow()
+{
+    if (m_inTaskBar)
+        returnToToolWindow();
+    if (isMinimized())
+        setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void Main::btnHide_Click()
+{
+    if (Tray::available())
+        hide();
+    else
+        minimizeToTaskBar();
+}
+
+void Main::btnDie_Click()
+{
+    ErrorReport::unhandled([this] {
+        writePosition();
+        Program::end(0);
+    });
+}
+
+void Main::Hopmarks_DblClick()
+{
+    ErrorReport::unhandled([this] {
+        try {
+            const QString folder = linkFolderPath();
+            const QString url = Links::readLinkUrl(folder, selectedTitle());
+            const QString browser = readBrowser();
+            if (browser.isEmpty())
+                throw Error(Error::ValueNotFound, QStringLiteral("No browser program is chosen: the Browser value is "
+                                                                 "empty. Choose one with Browser... in the list's menu."));
+            // The browser would take it for one of its options.
+            if (url.startsWith(QLatin1Char('-')))
+                throw Error(Error::InvalidArgument,
+                            QStringLiteral("Invalid procedure call or argument: the browser would take this link "
+                                           "for an option: ") +
+                                url);
+            Launcher::start(browser, {url});
+        } catch (const Error& error) {
+            // A link that another program deleted, or a browser that is gone, is passed over.
+            if (error.number() != Error::FileNotFound)
+                ErrorReport::general(error, this);
+        }
+    });
+}
+
+void Main::Hopmarks_MouseDown(const QPoint& globalPos)
+{
+    ErrorReport::unhandled([&globalPos] { Forms::newItem().popUpListMenu(globalPos); });
+}
+
+void Main::closeEvent(QCloseEvent* event)
+{
+    event->accept();
+    emit closeRequested();
+}
+
+void Main::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && m_inTaskBar && !isMinimized()) {
+        // Restored from the task bar: back to a tool window, once the window system has
+        // finished restoring.
+        QTimer::singleShot(0, this, [this] {
+            if (m_inTaskBar && !isMinimized())
+                showWindow();
+        });
+    }
+}
+
+void Main::minimizeToTaskBar()
+{
+    // Without a tray the hidden window could never be brought back: it goes to the task
+    // bar instead, for which it must be a normal window for the while.
+    const QPoint place = pos();
+    m_inTaskBar = true;
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    move(place);
+    showMinimized();
+}
+
+void Main::returnToToolWindow()
+{
+    const QPoint place = pos();
+    m_inTaskBar = false;
+    setWindowFlags(ToolWindowFlags);
+    move(place);
+}

@@ -3,9 +3,63 @@
 
 #include <QWidget>
 
-/// The main window: the list of links.
+class GlyphButton;
+class LinkList;
+class PositionHandle;
+class QLabel;
+class QStringListModel;
+class Tray;
+
+/// The main window: the titles of the link folder in a tiny borderless list, above a black
+/// strip that carries the product's name and three glyph buttons.
+///
+/// Constructing it builds the controls at their initial settings, hidden; Form_Load and
+/// Form_Unload are its load and unload steps, run by MainHost, which owns its life cycle.
 class Main : public QWidget {
     Q_OBJECT
 public:
     Main();
+
+    /// The start-up sequence: places the window at the stored position, lists the link
+    /// folder and puts the tray icon up. Throws Error.
+    void Form_Load();
+    /// Stores the window's position. Throws Error.
+    void Form_Unload();
+
+    /// Writes the window's place: PositionY := its top, PositionX := its left, in twips.
+    /// Throws Error.
+    void writePosition() const;
+    /// The selected title, empty when nothing is selected.
+    QString selectedTitle() const;
+    /// Makes the window visible, also when it was minimised to the task bar.
+    void showWindow();
+
+signals:
+    /// The window system asked the window to close.
+    void closeRequested();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void btnHide_Click();
+    void btnDie_Click();
+    void Hopmarks_DblClick();
+    void Hopmarks_MouseDown(const QPoint& globalPos);
+
+    void createStrip();
+    void createList();
+    void minimizeToTaskBar();
+    void returnToToolWindow();
+
+    QLabel* Label1 = nullptr;
+    LinkList* Hopmarks = nullptr;
+    QStringListModel* m_titles = nullptr;
+    PositionHandle* WinPlus1 = nullptr;
+    GlyphButton* btnHide = nullptr;
+    GlyphButton* btnDie = nullptr;
+    Tray* SysTray = nullptr;
+    // Set while the window is a normal task bar window, because there was no tray to hide to.
+    bool m_inTaskBar = false;
 };

@@ -1,0 +1,167 @@
+// SPDX-License-Identifier: MIT
+#include "controls.h"
+
+#include "icons.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionFocusRect>
+#include <QWindow>
+
+namespace {
+
+// The picture rendered for the widget's current screen; re-rendered when it moves to a
+// screen of another pixel ratio.
+const QPixmap& pictureFor(QWidget* widget, const QString& svgPath, QPixmap& cache)
+{
+    const qreal ratio = widget->devicePixelRatioF();
+    if (cache.isNull() || cache.devicePixelRatio() != ratio)
+        cache = Icons::render(svgPath, widget->size(), ratio);
+    return cache;
+}
+
+// The keyboard focus, drawn on the grey face of a picture.
+void drawFocus(QWidget* widget, QPainter& painter, const QRect& rect)
+{
+    QStyleOptionFocusRect option;
+    option.initFrom(widget);
+    option.rect = rect;
+    option.backgroundColor = QColor(0xC0, 0xC0, 0xC0);
+    widget->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, widget);
+}
+
+} // namespace
+
+GlyphButton::GlyphButton(const QString& svgPath, QWidget* parent) : QAbstractButton(parent), m_svgPath(svgPath)
+{
+    // A click must leave the keyboard focus where it was (on the list).
+    setFocusPolicy(Qt::TabFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+QSize GlyphButton::sizeHint() const
+{
+    return {16, 16};
+}
+
+void GlyphButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    if (m_picture.size() != size() * devicePixelRatioF())
+        m_picture = QPixmap();
+    // Pressed, the raised picture moves down and to the right by a pixel, as a pushed key does.
+    const QPoint offset = isDown() ? QPoint(1, 1) : QPoint(0, 0);
+    painter.drawPixmap(offset, pictureFor(this, m_svgPath, m_picture));
+    if (hasFocus())
+        drawFocus(this, painter, rect().adjusted(3, 3, -3, -3).translated(offset));
+}
+
+PositionHandle::PositionHandle(const QString& svgPath, QWidget* parent) : QWidget(parent), m_svgPath(svgPath)
+{
+    setCursor(Qt::SizeAllCursor);
+    setFocusPolicy(Qt::TabFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PositionHandle::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::black);
+    if (m_picture.size() != size() * devicePixelRatioF())
+        m_picture = QPixmap();
+    painter.drawPixmap(0, 0, pictureFor(this, m_svgPath, m_picture));
+    if (hasFocus())
+        drawFocus(this, painter, rect().adjusted(3, 3, -3, -3));
+}
+
+void PositionHandle::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    // The window manager moves the window where it can (it knows the screen edges and
+    // snapping); otherwise the window follows the pointer.
+    QWindow* handle = window()->windowHandle();
+    if (handle && handle->startSystemMove()) {
+        m_grip.reset();
+        return;
+    }
+    m_grip = event->globalPosition().toPoint() - window()->pos();
+}
+
+void PositionHandle::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_grip && (event->buttons() & Qt::LeftButton))
+        window()->move(event->globalPosition().toPoint() - *m_grip);
+}
+
+void PositionHandle::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        m_grip.reset();
+}
+
+void PositionHandle::keyPressEvent(QKeyEvent* event)
+{
+    const int step = (event->modifiers() & Qt::ShiftModifier) ? 10 : 1;
+    QPoint by;
+    switch (event->key()) {
+    case Qt::Key_Left: by = {-step, 0}; break;
+    case Qt::Key_Right: by = {step, 0}; break;
+    case Qt::Key_Up: by = {0, -step}; break;
+    case Qt::Key_Down: by = {0, step}; break;
+    default: QWidget::keyPressEvent(event); return;
+    }
+    window()->move(window()->pos() + by);
+}
+
+LinkList::LinkList(QWidget* parent) : QListView(parent)
+{
+    // The list shows the folder; it is never edited in place.
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setUniformItemSizes(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setTextElideMode(Qt::ElideRight);
+}
+
+void LinkList::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        emit rightButtonDown(event->globalPosition().toPoint());
+        return;
+    }
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    QListView::mousePressEvent(event);
+}
+
+void LinkList::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // Only the left button opens a link; a quick second right press is another right press.
+    if (event->button() == Qt::RightButton) {
+        mousePressEvent(event);
+        return;
+    }
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    QListView::mouseDoubleClickEvent(event);
+}
+
+void LinkList::keyPressEvent(QKeyEvent* event)
+{
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        emit openRequested();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}

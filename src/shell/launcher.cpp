@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: MIT
+#include "launcher.h"
+
+#include "error.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+
+namespace {
+
+Launcher::Starter g_starter;
+
+bool programExists(const QString& program)
+{
+    if (program.isEmpty())
+        return false;
+    // A bare name is looked up on the PATH, as exec does; anything with a separator is a path.
+    if (!program.contains(QLatin1Char('/')))
+        return !QStandardPaths::findExecutable(program).isEmpty();
+    const QFileInfo info(program);
+    return info.exists() && !info.isDir();
+}
+
+} // namespace
+
+void Launcher::start(const QString& program, const QStringList& arguments)
+{
+    if (g_starter) {
+        g_starter(program, arguments);
+        return;
+    }
+    if (!programExists(program))
+        throw Error::forFile(Error::FileNotFound, program);
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments(arguments);
+    process.setStandardInputFile(QProcess::nullDevice());
+    if (!process.startDetached()) {
+        const QString reason = process.errorString();
+        throw Error(Error::ProgramNotStarted, QStringLiteral("The program could not be started: ") + program +
+                                                  (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason +
+                                                                                      QStringLiteral(")")));
+    }
+}
+
+void Launcher::setStarter(Starter starter)
+{
+    g_starter = std::move(starter);
+}

@@ -1,0 +1,89 @@
+// SPDX-License-Identifier: MIT
+#include "mainhost.h"
+
+#include "errorreport.h"
+#include "main.h"
+
+#include <QSystemTrayIcon>
+
+MainHost::~MainHost()
+{
+    delete m_main.data();
+}
+
+void MainHost::load()
+{
+    auto* main = new Main;
+    bool loaded = false;
+    // The start-up sequence arms no error handler: a missing key or value ends the program.
+    ErrorReport::unhandled([main, &loaded] {
+        main->Form_Load();
+        loaded = true;
+    });
+    if (!loaded) {
+        delete main;
+        return;
+    }
+    m_main = main;
+    QObject::connect(main, &Main::closeRequested, main, [this] { unload(); });
+    Forms::loaded(main);
+}
+
+void MainHost::show()
+{
+    if (!m_main)
+        load();
+    if (m_main)
+        m_main->showWindow();
+}
+
+void MainHost::hide()
+{
+    if (m_main)
+        m_main->hide();
+}
+
+void MainHost::unload()
+{
+    Main* main = m_main;
+    if (!main)
+        return;
+    // The unload is never cancelled: a failure to store the position ends the program,
+    // and the window goes all the same.
+    ErrorReport::unhandled([main] { main->Form_Unload(); });
+    m_main = nullptr;
+    main->hide();
+    // The tray icon goes with the window now, not when the window is finally deleted:
+    // a list refresh puts the new window's icon up at once.
+    for (QSystemTrayIcon* icon : main->findChildren<QSystemTrayIcon*>())
+        icon->hide();
+    // Deleted later: the unload may come from one of the window's own handlers.
+    main->deleteLater();
+    Forms::unloaded(main);
+}
+
+bool MainHost::isLoaded() const
+{
+    return m_main;
+}
+
+void MainHost::storePosition()
+{
+    if (Main* main = m_main)
+        ErrorReport::unhandled([main] { main->writePosition(); });
+}
+
+QString MainHost::selectedTitle() const
+{
+    return m_main ? m_main->selectedTitle() : QString();
+}
+
+QWidget* MainHost::widget() const
+{
+    return m_main;
+}
+
+Main* MainHost::window() const
+{
+    return m_main;
+}
