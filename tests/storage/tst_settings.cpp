@@ -1,0 +1,317 @@
+// SPDX-License-Identifier: MIT
+#include "error.h"
+#include "settings.h"
+#include "testenv.h"
+#include "writelimit.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTest>
+
+#include <cstring>
+
+namespace {
+
+/// Writes a key's file by hand, as a user with an editor would.
+void putKeyFile(const QString& keyPath, const QByteArray& contents)
+{
+    const QString file = SettingsKey::fileFor(keyPath);
+    QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+    QFile out(file);
+    QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(contents);
+}
+
+template <typename Call> qint32 errorOf(Call call, QString* description = nullptr)
+{
+    try {
+        call();
+    } catch (const Error& error) {
+        if (description)
+            *description = error.description();
+        return error.number();
+    }
+    return 0;
+}
+
+} // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+
+private slots:
+    void keyFiles();
+    void missingKey_data();
+    void missingKey();
+    void missingValue();
+    void valuesLiveInGeneral();
+    void floatRoundTrip_data();
+    void floatRoundTrip();
+    void manyFloatsRoundTrip();
+    void numberTexts_data();
+    void numberTexts();
+    void notANumber_data();
+    void notANumber();
+    void windowPosition();
+    void browser();
+    void nothingCached();
+    void linkFolderPath_data();
+    void linkFolderPath();
+    void linkFolderReadsWinDir();
+    void failedWrite();
+    void createMakesTheKey();
+};
+
+void TestSettings::keyFiles()
+{
+    TestEnvironment env;
+    QCOMPARE(SettingsKey::fileFor(Keys::Settings), env.configHome() + QStringLiteral("/Ormond Software/Hopmark.conf"));
+    QCOMPARE(SettingsKey::fileFor(Keys::WindowsSetup),
+             env.configHome() + QStringLiteral("/Microsoft/Windows/CurrentVersion/Setup.conf"));
+}
+
+void TestSettings::missingKey_data()
+{
+    QTest::addColumn<QString>("path");
+
+    QTest::newRow("settings key") << Keys::Settings;
+    QTest::newRow("windows setup key") << Keys::WindowsSetup;
+    QTest::newRow("other root") << QStringLiteral("\\HKEY_CURRENT_USER\\SOFTWARE\\Ormond Software\\Hopmark");
+    QTest::newRow("root only") << QStringLiteral("\\HKEY_LOCAL_MACHINE\\SOFTWARE\\");
+    QTest::newRow("parent step") << QStringLiteral("\\HKEY_LOCAL_MACHINE\\SOFTWARE\\..\\x");
+}
+
+void TestSettings::missingKey()
+{
+    QFETCH(QString, path);
+    TestEnvironment env;
+    QString description;
+    QCOMPARE(errorOf([&] { SettingsKey::open(path); }, &description), qint32(Error::KeyNotFound));
+    QVERIFY2(description.contains(path), qPrintable(description));
+}
+
+void TestSettings::missingValue()
+{
+    TestEnvironment env;
+    putKeyFile(Keys::Settings, "[General]\nPositionX=1200\n");
+    const SettingsKey key = SettingsKey::open(Keys::Settings);
+    QVERIFY(key.contains(QStringLiteral("PositionX")));
+    QVERIFY(!key.contains(QStringLiteral("Browser")));
+    QString description;
+    QCOMPARE(errorOf([&] { key.read(QStringLiteral("Browser")); }, &description), qint32(Error::ValueNotFound));
+    QVERIFY2(description.contains(QLatin1String("Browser")) && description.contains(Keys::Settings),
+             qPrintable(description));
+    QCOMPARE(errorOf([] { readBrowser(); }), qint32(Error::ValueNotFound));
+}
+
+void TestSettings::valuesLiveInGeneral()
+{
+    TestEnvironment env;
+    env.provision(1200, 300, QStringLiteral("/usr/bin/xdg-open"));
+    const QByteArray text = TestEnvironment::readAll(SettingsKey::fileFor(Keys::Settings));
+    QVERIFY2(text.startsWith("[General]\n"), text.constData());
+    QVERIFY2(text.contains("\nPositionX=1200\n"), text.constData());
+    QVERIFY2(text.contains("\nPositionY=300\n"), text.constData());
+    QVERIFY2(text.contains("\nBrowser=/usr/bin/xdg-open\n"), text.constData());
+}
+
+void TestSettings::floatRoundTrip_data()
+{
+    QTest::addColumn<float>("value");
+
+    QTest::newRow("1200") << 1200.0f;
+    QTest::newRow("zero") << 0.0f;
+    QTest::newRow("negative") << -15.0f;
+    QTest::newRow("fraction") << 1200.1f;
+    QTest::newRow("third") << 1.0f / 3.0f;
+    QTest::newRow("tiny") << 1e-7f;
+    QTest::newRow("largest") << 3.4028235e38f;
+    QTest::newRow("past 2^24") << 16777218.0f;
+}
+
+void TestSettings::floatRoundTrip()
+{
+    QFETCH(float, value);
+    TestEnvironment env;
+    env.provision();
+    SettingsKey::open(Keys::Settings).write(QStringLiteral("PositionX"), value);
+    const float read =
+        toSingle(SettingsKey::open(Keys::Settings).read(QStringLiteral("PositionX")), QStringLiteral("PositionX"));
+    QCOMPARE(std::memcmp(&read, &value, sizeof value), 0);
+}
+
+void TestSettings::manyFloatsRoundTrip()
+{
+    TestEnvironment env;
+    env.provision();
+    SettingsKey key = SettingsKey::open(Keys::Settings);
+    QRandomGenerator random(20240229);
+    for (int i = 0; i < 300; ++i) {
+        quint32 bits = random.generate();
+        float value;
+        std::memcpy(&value, &bits, sizeof value);
+        if (!std::isfinite(value))
+            continue;
+        key.write(QStringLiteral("PositionY"), value);
+        const float read = toSingle(key.read(QStringLiteral("PositionY")), QStringLiteral("PositionY"));
+        QVERIFY2(std::memcmp(&read, &value, sizeof value) == 0, qPrintable(QString::number(double(value), 'g', 17)));
+    }
+}
+
+void TestSettings::numberTexts_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<float>("value");
+
+    QTest::newRow("1200") << QByteArray("1200") << 1200.0f;
+    QTest::newRow("blanks") << QByteArray(" 1200 ") << 1200.0f;
+    QTest::newRow("quoted text") << QByteArray("\"300\"") << 300.0f;
+    QTest::newRow("decimal") << QByteArray("12.5") << 12.5f;
+    QTest::newRow("negative") << QByteArray("-15") << -15.0f;
+    QTest::newRow("exponent") << QByteArray("1.2e3") << 1200.0f;
+}
+
+void TestSettings::numberTexts()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(float, value);
+    TestEnvironment env;
+    putKeyFile(Keys::Settings, "[General]\nPositionX=" + stored + "\nPositionY=" + stored + "\n");
+    const WindowPosition position = readWindowPosition();
+    QCOMPARE(position.left, value);
+    QCOMPARE(position.top, value);
+}
+
+void TestSettings::notANumber_data()
+{
+    QTest::addColumn<QVariant>("data");
+
+    QTest::newRow("word") << QVariant(QStringLiteral("left"));
+    QTest::newRow("empty") << QVariant(QString());
+    QTest::newRow("trailing letters") << QVariant(QStringLiteral("12px"));
+    QTest::newRow("comma decimal") << QVariant(QStringLiteral("12,5"));
+    QTest::newRow("not a number") << QVariant(QStringLiteral("nan"));
+    QTest::newRow("infinite") << QVariant(QStringLiteral("inf"));
+    QTest::newRow("beyond float") << QVariant(QStringLiteral("1e39"));
+    QTest::newRow("invalid") << QVariant();
+}
+
+void TestSettings::notANumber()
+{
+    QFETCH(QVariant, data);
+    QString description;
+    QCOMPARE(errorOf([&] { toSingle(data, QStringLiteral("PositionX")); }, &description), qint32(Error::TypeMismatch));
+    QVERIFY2(description.contains(QLatin1String("PositionX")), qPrintable(description));
+}
+
+void TestSettings::windowPosition()
+{
+    TestEnvironment env;
+    env.provision(1200, 300);
+    WindowPosition position = readWindowPosition();
+    QCOMPARE(position.left, 1200.0f);
+    QCOMPARE(position.top, 300.0f);
+
+    writeWindowPosition({45.5f, -30.0f});
+    position = readWindowPosition();
+    QCOMPARE(position.top, 45.5f);
+    QCOMPARE(position.left, -30.0f);
+
+    putKeyFile(Keys::Settings, "[General]\nPositionX=1200\n");
+    QCOMPARE(errorOf([] { readWindowPosition(); }), qint32(Error::ValueNotFound));
+}
+
+void TestSettings::browser()
+{
+    TestEnvironment env;
+    env.provision();
+    for (const QString& program : {QStringLiteral("C:\\b\\browser.exe"), QStringLiteral("/opt/my browser, 2/run"),
+                                   QStringLiteral("@home"), QStringLiteral("/usr/bin/caf\u00e9")}) {
+        writeBrowser(program);
+        QCOMPARE(readBrowser(), program);
+    }
+}
+
+void TestSettings::nothingCached()
+{
+    TestEnvironment env;
+    env.provision(1200, 300, QStringLiteral("/usr/bin/first"));
+    QCOMPARE(readBrowser(), QStringLiteral("/usr/bin/first"));
+    putKeyFile(Keys::Settings, "[General]\nPositionX=1\nPositionY=2\nBrowser=/usr/bin/second-browser\n");
+    QCOMPARE(readBrowser(), QStringLiteral("/usr/bin/second-browser"));
+    QCOMPARE(readWindowPosition().top, 2.0f);
+
+    QFile::remove(SettingsKey::fileFor(Keys::Settings));
+    QCOMPARE(errorOf([] { readBrowser(); }), qint32(Error::KeyNotFound));
+}
+
+void TestSettings::linkFolderPath_data()
+{
+    QTest::addColumn<QString>("winDir");
+    QTest::addColumn<QString>("folder");
+
+    const QString s = QDir::separator();
+    QTest::newRow("plain") << QStringLiteral("/home/ann/.local/share/Hopmark")
+                           << QStringLiteral("/home/ann/.local/share/Hopmark") + s + "System" + s + "Hopmark" + s;
+    QTest::newRow("trailing separator doubles")
+        << QStringLiteral("/home/ann/Hopmark") + s
+        << QStringLiteral("/home/ann/Hopmark") + s + s + "System" + s + "Hopmark" + s;
+    QTest::newRow("windows") << QStringLiteral("C:\\WINDOWS")
+                             << QStringLiteral("C:\\WINDOWS") + s + "System" + s + "Hopmark" + s;
+    QTest::newRow("not normalised") << QStringLiteral("a/./b/..")
+                                    << QStringLiteral("a/./b/..") + s + "System" + s + "Hopmark" + s;
+}
+
+void TestSettings::linkFolderPath()
+{
+    QFETCH(QString, winDir);
+    QFETCH(QString, folder);
+    QCOMPARE(::linkFolderPath(winDir), folder);
+}
+
+void TestSettings::linkFolderReadsWinDir()
+{
+    TestEnvironment env;
+    QCOMPARE(errorOf([] { ::linkFolderPath(); }), qint32(Error::KeyNotFound));
+    env.provision();
+    QCOMPARE(::linkFolderPath(), env.linkFolder());
+    putKeyFile(Keys::WindowsSetup, "[General]\nWinDir=/elsewhere/\n");
+    QCOMPARE(::linkFolderPath(), ::linkFolderPath(QStringLiteral("/elsewhere/")));
+    putKeyFile(Keys::WindowsSetup, "[General]\n");
+    QCOMPARE(errorOf([] { ::linkFolderPath(); }), qint32(Error::ValueNotFound));
+}
+
+void TestSettings::failedWrite()
+{
+    TestEnvironment env;
+    env.provision(1200, 300);
+    const QString file = SettingsKey::fileFor(Keys::Settings);
+    const QByteArray before = TestEnvironment::readAll(file);
+    QString description;
+    {
+        SettingsKey key = SettingsKey::open(Keys::Settings);
+        const WriteLimit limit(0);
+        QCOMPARE(errorOf([&] { key.write(QStringLiteral("Browser"), QStringLiteral("/usr/bin/x")); }, &description),
+                 qint32(Error::PathFileAccess));
+    }
+    QVERIFY2(description.contains(file), qPrintable(description));
+    QCOMPARE(TestEnvironment::readAll(file), before);
+}
+
+void TestSettings::createMakesTheKey()
+{
+    TestEnvironment env;
+    SettingsKey key = SettingsKey::create(Keys::Settings);
+    QVERIFY(QFile::exists(SettingsKey::fileFor(Keys::Settings)));
+    QVERIFY(!key.contains(QStringLiteral("Browser")));
+    SettingsKey::open(Keys::Settings);
+
+    // A folder where the key's file should be is no key.
+    QVERIFY(QDir().mkpath(SettingsKey::fileFor(Keys::WindowsSetup)));
+    QCOMPARE(errorOf([] { SettingsKey::open(Keys::WindowsSetup); }), qint32(Error::KeyNotFound));
+    QCOMPARE(errorOf([] { SettingsKey::create(Keys::WindowsSetup); }), qint32(Error::PathFileAccess));
+}
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"
