@@ -1,9 +1,16 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QMenu>
 #include <QWidget>
 
+class QAction;
+class QCloseEvent;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
 class QPoint;
+class QPushButton;
 
 /// The add-link window. It also owns the program's one pop-up menu, so reaching the menu
 /// loads this window hidden.
@@ -20,4 +27,45 @@ public:
 
     /// Unloads the window: what was typed is lost, the next load starts afresh.
     void unload();
+
+    /// The commands of the tray variant; the tray's own menu runs them too.
+    void mnuRestore_Click();
+    void mnuExit_Click();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void createFields();
+    void createMenu();
+    void showListVariant(bool list);
+
+    void OkBTN_Click();
+    void CanBTN_Click();
+
+    void mnuNew_Click();
+    void mnuDel_Click();
+    void mnuOptions_Click();
+    void mnuImport_Click();
+    void mnuExport_Click();
+
+    QLabel* Label1 = nullptr;
+    QLineEdit* Nickname = nullptr;
+    QLabel* Label2 = nullptr;
+    QLineEdit* Path = nullptr;
+    QPushButton* OkBTN = nullptr;
+    QPushButton* CanBTN = nullptr;
+
+    QMenu pup;
+    QAction* mnuNew = nullptr;
+    QAction* mnuDel = nullptr;
+    QAction* mnuOptions = nullptr;
+    QAction* mnuImport = nullptr;
+    QAction* mnuExport = nullptr;
+    QAction* sep = nullptr;
+    QAction* mnuRestore = nullptr;
+    QAction* mnuExit = nullptr;
+
+    bool m_unloaded = false;
 };

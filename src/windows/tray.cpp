@@ -1,11 +1,116 @@
 // SPDX-License-Identifier: MIT
 #include "tray.h"
 
+#include "errorreport.h"
+#include "forms.h"
+#include "newitem.h"
+
+#include <QCursor>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
+#include <QSet>
+#include <QSvgRenderer>
 #include <QWidget>
 
-Tray::Tray(QWidget* mainWindow) : QObject(mainWindow) {}
-void Tray::putUp() {}
+// How a right click on the icon reaches us. Qt speaks two tray protocols on Linux:
+//
+// - XEmbed (the icon is a small window of ours docked into the tray): Qt reports every right
+//   button press as activated(Context), whether or not the icon has a context menu; when it
+//   has one, Qt pops that menu up first, by itself.
+// - StatusNotifierItem over D-Bus: the tray host draws the icon and decides. Without a
+//   context menu Qt publishes no menu, and the host may call the item's ContextMenu method,
+//   which Qt reports as activated(Context) (KDE Plasma, for one, does so). Other hosts, GNOME
+//   Shell's AppIndicator extension among them, never call it: they only show a menu that the
+//   item publishes over D-Bus, so without one a right click shows nothing at all.
+//
+// So the icon must carry a context menu of its own. It cannot be NewItem's `pup`: that menu
+// dies whenever the add-link window is unloaded, but Qt's D-Bus tray keeps a plain pointer to
+// the first menu it was given and deletes that menu's D-Bus adaptor when another one is set,
+// so a menu must outlive the icon it belongs to. The icon's menu is therefore the tray variant
+// (Restore, Exit) made here, owned by the tray, whose items run pup's own commands.
+// activated(Context) pops up pup's tray variant only when no menu is up yet, which is the case
+// with a host that calls ContextMenu instead of showing the published menu.
+
+namespace {
+
+const QList<int> trayIconSizes{16, 22, 24, 32, 48, 64};
+
+} // namespace
+
+QIcon renderedIcon(const QString& svgResource, const QList<int>& sizes)
+{
+    QSvgRenderer renderer(svgResource);
+    QIcon icon;
+    QSet<int> done;
+    for (const int size : sizes) {
+        for (const int pixels : {size, 2 * size}) {
+            if (done.contains(pixels))
+                continue;
+            done.insert(pixels);
+            QPixmap pixmap(pixels, pixels);
+            pixmap.fill(Qt::transparent);
+            QPainter painter(&pixmap);
+            renderer.render(&painter);
+            painter.end();
+            icon.addPixmap(pixmap);
+        }
+    }
+    return icon;
+}
+
+Tray::Tray(QWidget* mainWindow) : QObject(mainWindow), SysTray(this)
+{
+    setObjectName(QStringLiteral("Tray"));
+    SysTray.setObjectName(QStringLiteral("SysTray"));
+    SysTray.setIcon(renderedIcon(QStringLiteral(":/hopmark.svg"), trayIconSizes));
+    SysTray.setToolTip(QStringLiteral("Hopmark"));
+
+    // The same captions as pup's tray variant; each item runs pup's command, and reaching
+    // pup loads the add-link window hidden, as a right click on the list does.
+    m_platformMenu.setObjectName(QStringLiteral("trayMenu"));
+    QAction* restore = m_platformMenu.addAction(QStringLiteral("&Restore"));
+    restore->setObjectName(QStringLiteral("trayRestore"));
+    connect(restore, &QAction::triggered, this, [] { Forms::newItem().mnuRestore_Click(); });
+    QAction* exit = m_platformMenu.addAction(QStringLiteral("E&xit"));
+    exit->setObjectName(QStringLiteral("trayExit"));
+    connect(exit, &QAction::triggered, this, [] { Forms::newItem().mnuExit_Click(); });
+    SysTray.setContextMenu(&m_platformMenu);
+
+    connect(&SysTray, &QSystemTrayIcon::activated, this, &Tray::SysTray_Activated);
+}
+
+Tray::~Tray()
+{
+    // Take the icon down before anything else of the main window goes.
+    SysTray.hide();
+}
+
+void Tray::putUp()
+{
+    SysTray.show();
+}
+
 bool Tray::available()
 {
-    return false;
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+void Tray::SysTray_Activated(QSystemTrayIcon::ActivationReason reason)
+{
+    ErrorReport::unhandled([&] {
+        switch (reason) {
+        case QSystemTrayIcon::Trigger:
+        case QSystemTrayIcon::DoubleClick:
+        case QSystemTrayIcon::MiddleClick:
+            Forms::main().restore();
+            break;
+        case QSystemTrayIcon::Context:
+            if (!m_platformMenu.isVisible())
+                Forms::newItem().popUpTrayMenu(QCursor::pos());
+            break;
+        case QSystemTrayIcon::Unknown:
+            break;
+        }
+    });
 }

@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QList>
+#include <QMenu>
 #include <QObject>
+#include <QSystemTrayIcon>
 
+class QIcon;
+class QString;
 class QWidget;
 
 /// The main window's tray icon. It lives and dies with the main window.
@@ -11,8 +16,26 @@ class Tray : public QObject {
 public:
     /// Creates the icon (not yet shown) as a child of the main window.
     explicit Tray(QWidget* mainWindow);
+    /// Takes the icon down: it never outlives the main window.
+    ~Tray() override;
+
     /// Puts the icon up.
     void putUp();
     /// Whether the desktop has a notification area right now.
     static bool available();
+
+    /// The menu the notification area itself shows on a right click (see tray.cpp).
+    QMenu* platformMenu() { return &m_platformMenu; }
+
+private:
+    void SysTray_Activated(QSystemTrayIcon::ActivationReason reason);
+
+    // Declared before SysTray so that it is destroyed after it: the icon must never refer to
+    // a menu that is gone.
+    QMenu m_platformMenu;
+    QSystemTrayIcon SysTray;
 };
+
+/// Renders an SVG resource into an icon at each of `sizes` (logical pixels), at 1x and 2x,
+/// so that every size is drawn from the vector picture instead of being scaled from a bitmap.
+QIcon renderedIcon(const QString& svgResource, const QList<int>& sizes);
