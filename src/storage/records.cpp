@@ -181,16 +181,17 @@ void Reader::skipLineEnd(int c)
         ++m_at;
 }
 
-void Reader::skipToDelimiter()
+bool Reader::skipToDelimiter()
 {
     for (int c = next(); c >= 0; c = next()) {
         if (c == ',')
-            return;
+            return true;
         if (isLineEnd(c)) {
             skipLineEnd(c);
-            return;
+            return false;
         }
     }
+    return false;
 }
 
 void Reader::append(QByteArray& field, char c) const
@@ -208,10 +209,23 @@ QString Reader::readField()
     // the one field of a link stops at its closing quote.
     if (m_skipPending) {
         m_skipPending = false;
-        skipToDelimiter();
+        m_afterComma = skipToDelimiter();
     }
 
     int c = peek();
+    while (c >= 0 && isBlank(c)) {
+        ++m_at;
+        c = peek();
+    }
+    // A comma followed by the line's end leaves one more, empty, field.
+    if (m_afterComma && (c < 0 || isLineEnd(c))) {
+        m_afterComma = false;
+        if (c >= 0) {
+            ++m_at;
+            skipLineEnd(c);
+        }
+        return QString();
+    }
     while (c >= 0 && (isBlank(c) || isLineEnd(c))) {
         ++m_at;
         if (isLineEnd(c))
@@ -222,6 +236,7 @@ QString Reader::readField()
         throw Error::forFile(Error::InputPastEnd, m_fileName);
 
     QByteArray field;
+    m_afterComma = false;
     if (c == '"') {
         ++m_at;
         for (c = next(); c >= 0 && c != '"'; c = next())
@@ -230,7 +245,11 @@ QString Reader::readField()
         return decode(field);
     }
 
-    for (c = next(); c >= 0 && c != ','; c = next()) {
+    for (c = next(); c >= 0; c = next()) {
+        if (c == ',') {
+            m_afterComma = true;
+            break;
+        }
         if (isLineEnd(c)) {
             skipLineEnd(c);
             break;

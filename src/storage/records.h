@@ -30,7 +30,8 @@ QStringList readFile(const QString& path, int count);
 
 /// Reads fields one at a time from an open device, never loading more than it needs.
 ///
-/// - Leading blanks are skipped; so are empty lines (LF, CR or CR LF end a line).
+/// - Leading blanks are skipped; so are empty lines (LF, CR or CR LF end a line). A comma
+///   at the end of a line or of the file leaves one more, empty, field.
 /// - A field starting with a double quote runs to the next double quote (or to the end
 ///   of the file when it has none); after it everything up to and including the next
 ///   comma or line end is skipped.
@@ -51,7 +52,7 @@ private:
     int peek();
     int next();
     void skipLineEnd(int c);
-    void skipToDelimiter();
+    bool skipToDelimiter();
     void append(QByteArray& field, char c) const;
 
     QIODevice& m_device;
@@ -61,6 +62,7 @@ private:
     bool m_started = false;
     bool m_ended = false;
     bool m_skipPending = false;
+    bool m_afterComma = false;
 };
 
 /// Decodes bytes as UTF-8 when they are valid UTF-8, as Windows-1252 otherwise.

@@ -132,6 +132,9 @@ void TestRecords::reader_data()
     QTest::newRow("NUL bytes dropped") << QByteArray("\"a\0b\"\0\r\n\0x\0", 12) << QStringList{"ab", "x"};
     QTest::newRow("empty quoted fields") << QByteArray("\"\",\"\"\r\n") << QStringList{"", ""};
     QTest::newRow("empty unquoted field") << QByteArray(",x") << QStringList{"", "x"};
+    QTest::newRow("comma before line end") << QByteArray("x, \r\ny") << QStringList{"x", "", "y"};
+    QTest::newRow("comma at the end") << QByteArray("x,") << QStringList{"x", ""};
+    QTest::newRow("quoted, comma before line end") << QByteArray("\"a\",\n\"b\"") << QStringList{"a", "", "b"};
     QTest::newRow("byte order mark") << QByteArray("\xEF\xBB\xBF\"a\"") << QStringList{"a"};
     QTest::newRow("book on several lines")
         << QByteArray("\"T1\",\"U1\"\r\n\"T2\",\"U2\"\n\"T3\",\"U3\",\"T4\"\r\"U4\",\"T5\",\"U5\"\r\n")

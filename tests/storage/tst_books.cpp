@@ -1,0 +1,234 @@
+// SPDX-License-Identifier: MIT
+#include "books.h"
+#include "error.h"
+#include "links.h"
+#include "testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+namespace {
+
+template <typename Call> qint32 errorOf(Call call, QString* description = nullptr)
+{
+    try {
+        call();
+    } catch (const Error& error) {
+        if (description)
+            *description = error.description();
+        return error.number();
+    }
+    return 0;
+}
+
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QStringList page1Only()
+{
+    return {"Home", "http://a/b", "", "", "", "", "", "", "", ""};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Books::ImportOutcome)
+
+class TestBooks : public QObject {
+    Q_OBJECT
+
+private slots:
+    void writeBookBytes();
+    void writeBookRefuses_data();
+    void writeBookRefuses();
+    void readBook_data();
+    void readBook();
+    void readBookErrors_data();
+    void readBookErrors();
+    void import_data();
+    void import();
+    void importStopsAtRefusedTitle();
+    void importOfEmptyFile();
+    void exportThenImport();
+};
+
+void TestBooks::writeBookBytes()
+{
+    TestEnvironment env;
+    const QString path = env.root() + QStringLiteral("/book.hmb");
+    Books::writeBook(path, page1Only());
+    const QByteArray bytes = TestEnvironment::readAll(path);
+    QCOMPARE(bytes, QByteArray("\"Home\",\"http://a/b\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"));
+    QCOMPARE(bytes.size(), 45);
+
+    Books::writeBook(path, {"A", "http://a/\"q\"", "B", "u2", "C", "u3", "D", "u4", "E", "u5"});
+    QCOMPARE(TestEnvironment::readAll(path),
+             QByteArray("\"A\",\"http://a/%22q%22\",\"B\",\"u2\",\"C\",\"u3\",\"D\",\"u4\",\"E\",\"u5\"\r\n"));
+}
+
+void TestBooks::writeBookRefuses_data()
+{
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<qint32>("number");
+    QTest::addColumn<QString>("description");
+
+    QStringList quoted = page1Only();
+    quoted[2] = QStringLiteral("The \"best\" page");
+    QTest::newRow("double quote in a title")
+        << quoted << qint32(Error::BadFileName) << "Page 2: a title cannot hold a double quote";
+    QStringList nul = page1Only();
+    nul[8] = QStringLiteral("a") + QChar(0);
+    QTest::newRow("NUL in a title") << nul << qint32(Error::BadFileName)
+                                    << "Page 5: a title cannot hold a NUL character";
+    QStringList nulUrl = page1Only();
+    nulUrl[1] = QStringLiteral("http://a/") + QChar(0);
+    QTest::newRow("NUL in a URL") << nulUrl << qint32(Error::InvalidArgument)
+                                  << "Page 1: a URL cannot hold a NUL character";
+    QTest::newRow("nine fields") << page1Only().mid(1) << qint32(Error::InvalidArgument) << "";
+}
+
+void TestBooks::writeBookRefuses()
+{
+    QFETCH(QStringList, fields);
+    QFETCH(qint32, number);
+    QFETCH(QString, description);
+    TestEnvironment env;
+    const QString path = env.putFile(QStringLiteral("book.hmb"), "old");
+    QString actual;
+    QCOMPARE(errorOf([&] { Books::writeBook(path, fields); }, &actual), number);
+    if (!description.isEmpty())
+        QCOMPARE(actual, description);
+    QCOMPARE(TestEnvironment::readAll(path), QByteArray("old"));
+}
+
+void TestBooks::readBook_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QStringList>("fields");
+
+    QTest::newRow("one line") << QByteArray("\"Home\",\"http://a/b\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n")
+                              << page1Only();
+    QTest::newRow("several lines") << QByteArray(
+                                          "\"Home\",\"http://a/b\"\n\"\",\"\"\r\n\"\",\"\"\r\"\",\"\"\n\"\",\"\"")
+                                   << page1Only();
+    QTest::newRow("more than ten") << QByteArray("a,b,c,d,e,f,g,h,i,j,k,l\r\n")
+                                   << QStringList{"a", "b", "c", "d", "e", "f", "g", "h", "i", "j"};
+    QTest::newRow("windows-1252") << QByteArray("\"Caf\xe9\",\"http://caf\xe9.example/\",,,,,,,,\r\n")
+                                  << QStringList{"Caf\u00e9", "http://caf\u00e9.example/", "", "", "", "", "", "", "",
+                                                 ""};
+}
+
+void TestBooks::readBook()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QStringList, fields);
+    TestEnvironment env;
+    QCOMPARE(Books::readBook(env.putFile(QStringLiteral("book.hmb"), bytes)), fields);
+}
+
+void TestBooks::readBookErrors_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<qint32>("number");
+
+    QTest::newRow("empty file") << QByteArray() << qint32(Error::InputPastEnd);
+    QTest::newRow("nine fields") << QByteArray("\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\",\"h\",\"i\"\r\n")
+                                 << qint32(Error::InputPastEnd);
+    QTest::newRow("missing file") << QByteArray() << qint32(Error::FileNotFound);
+}
+
+void TestBooks::readBookErrors()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(qint32, number);
+    TestEnvironment env;
+    const QString path = number == Error::FileNotFound ? env.root() + QStringLiteral("/missing.hmb")
+                                                       : env.putFile(QStringLiteral("book.hmb"), bytes);
+    QString description;
+    QCOMPARE(errorOf([&] { Books::readBook(path); }, &description), number);
+    QVERIFY2(description.contains(path), qPrintable(description));
+}
+
+void TestBooks::import_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Books::ImportOutcome>("outcome");
+    QTest::addColumn<QStringList>("links");
+
+    QTest::newRow("all five") << QByteArray("\"A\",\"ua\",\"B\",\"ub\",\"C\",\"uc\",\"D\",\"ud\",\"E\",\"ue\"\r\n")
+                              << Books::ImportOutcome::AllWritten << QStringList{"A", "B", "C", "D", "E"};
+    QTest::newRow("stops at page 3") << QByteArray(
+                                            "\"A\",\"ua\",\"B\",\"ub\",\"\",\"uc\",\"D\",\"ud\",\"E\",\"ue\"\r\n")
+                                     << Books::ImportOutcome::Stopped << QStringList{"A", "B"};
+    QTest::newRow("one page") << QByteArray("\"A\",\"ua\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n")
+                              << Books::ImportOutcome::Stopped << QStringList{"A"};
+    QTest::newRow("first title empty") << QByteArray(
+                                              "\"\",\"ua\",\"B\",\"ub\",\"C\",\"uc\",\"D\",\"ud\",\"E\",\"ue\"\r\n")
+                                       << Books::ImportOutcome::NotABook << QStringList{};
+    QTest::newRow("accents of an old system")
+        << QByteArray("\"Caf\xe9\",\"http://a/\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n")
+        << Books::ImportOutcome::Stopped << QStringList{"Caf\u00e9"};
+}
+
+void TestBooks::import()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Books::ImportOutcome, outcome);
+    QFETCH(QStringList, links);
+    TestEnvironment env;
+    env.provision();
+    env.putLinkFile(QStringLiteral("A"), "\"old\"\r\n");
+    const QString path = env.putFile(QStringLiteral("book.hmb"), bytes);
+
+    QCOMPARE(Books::importBook(path), outcome);
+    QStringList expected = links;
+    if (!expected.contains(QStringLiteral("A")))
+        expected.prepend(QStringLiteral("A"));
+    QCOMPARE(Links::listLinks(env.linkFolder()), expected);
+    for (const QString& title : links) {
+        const QString url = QStringLiteral("u") + title.toLower();
+        if (title.size() == 1)
+            QCOMPARE(env.linkFileBytes(title), QByteArray("\"" + url.toUtf8() + "\"\r\n"));
+    }
+    QCOMPARE(TestEnvironment::readAll(path), bytes);
+}
+
+void TestBooks::importStopsAtRefusedTitle()
+{
+    TestEnvironment env;
+    env.provision();
+    const QString path = env.putFile(QStringLiteral("book.hmb"),
+                                     "\"A\",\"ua\",\"B\",\"\",\"../x\",\"uc\",\"D\",\"ud\",\"E\",\"ue\"\r\n");
+    QString description;
+    QCOMPARE(errorOf([&] { Books::importBook(path); }, &description), qint32(Error::BadFileName));
+    QVERIFY2(description.startsWith(QLatin1String("Page 3: ")) && description.contains(QLatin1String("../x")),
+             qPrintable(description));
+    QCOMPARE(Links::listLinks(env.linkFolder()), (QStringList{"A", "B"}));
+    QCOMPARE(env.linkFileBytes(QStringLiteral("B")), QByteArray("\"\"\r\n"));
+    QCOMPARE(entries(env.winDir() + QStringLiteral("/System")), QStringList{"Hopmark"});
+}
+
+void TestBooks::importOfEmptyFile()
+{
+    TestEnvironment env;
+    env.provision();
+    const QString path = env.putFile(QStringLiteral("book.hmb"), QByteArray());
+    QCOMPARE(errorOf([&] { Books::importBook(path); }), qint32(Error::InputPastEnd));
+    QCOMPARE(entries(env.linkFolder()), QStringList());
+}
+
+void TestBooks::exportThenImport()
+{
+    TestEnvironment env;
+    env.provision();
+    const QString path = env.root() + QStringLiteral("/hopmark1.hmb");
+    Books::writeBook(path, {"Home", "http://a/b,\"c\"", "", "", "", "", "", "", "", ""});
+    QCOMPARE(Books::importBook(path), Books::ImportOutcome::Stopped);
+    QCOMPARE(Links::listLinks(env.linkFolder()), QStringList{"Home"});
+    QCOMPARE(Links::readLinkUrl(env.linkFolder(), QStringLiteral("Home")), QStringLiteral("http://a/b,%22c%22"));
+}
+
+QTEST_GUILESS_MAIN(TestBooks)
+#include "tst_books.moc"
