@@ -1,2 +1,16 @@
 // SPDX-License-Identifier: MIT
-int main() { return 0; }
+#include "setup.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("hopmark-setup"));
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    return Setup::run(out, err);
+}
