@@ -69,8 +69,9 @@ bool MainHost::isLoaded() const
 
 void MainHost::storePosition()
 {
-    if (Main* main = m_main)
-        ErrorReport::unhandled([main] { main->writePosition(); });
+    // The caller decides what a failure means (Exit ends the program with the top-level report).
+    if (m_main)
+        m_main->writePosition();
 }
 
 QString MainHost::selectedTitle() const

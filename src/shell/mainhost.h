@@ -22,6 +22,7 @@ public:
     void hide() override;
     void unload() override;
     bool isLoaded() const override;
+    /// Throws Error when the position cannot be written.
     void storePosition() override;
     QString selectedTitle() const override;
     QWidget* widget() const override;

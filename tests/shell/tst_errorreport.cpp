@@ -1,0 +1,105 @@
+// SPDX-License-Identifier: MIT
+// The two report layouts and the top-level message of an error nothing caught.
+#include "error.h"
+#include "errorreport.h"
+#include "seams.h"
+
+#include <QTest>
+
+#include <stdexcept>
+
+class TestErrorReport : public QObject {
+    Q_OBJECT
+
+private slots:
+    void layouts_data();
+    void layouts();
+    void anErrorNothingCaughtEndsTheProgram();
+    void aBodyThatSucceedsEndsNothing();
+};
+
+void TestErrorReport::layouts_data()
+{
+    QTest::addColumn<bool>("addLink");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<int>("icon");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+
+    const int exclamation = int(MessageBox::Icon::Exclamation);
+    const int critical = int(MessageBox::Icon::Critical);
+    QTest::newRow("general, 76") << false << 76 << "Path not found" << exclamation << "Error 76"
+                                 << "Error 76:\nPath not found";
+    QTest::newRow("add-link, 76") << true << 76 << "Path not found" << critical << "Error"
+                                  << "Error 76: Path not found";
+    QTest::newRow("general, negative") << false << -5 << "Something" << exclamation << "Error -5"
+                                       << "Error -5:\nSomething";
+    QTest::newRow("add-link, negative") << true << -5 << "Something" << critical << "Error"
+                                        << "Error -5: Something";
+    QTest::newRow("general, largest") << false << 2147483647 << "x" << exclamation << "Error 2147483647"
+                                      << "Error 2147483647:\nx";
+    QTest::newRow("general, smallest") << false << int(-2147483647 - 1) << "x" << exclamation
+                                       << "Error -2147483648" << "Error -2147483648:\nx";
+    QTest::newRow("general, empty description") << false << 62 << "" << exclamation << "Error 62"
+                                                << "Error 62:\n";
+    QTest::newRow("add-link, markup kept as text")
+        << true << 52 << "Bad file name \"<b>x</b>\"" << critical << "Error" << "Error 52: Bad file name \"<b>x</b>\"";
+}
+
+void TestErrorReport::layouts()
+{
+    QFETCH(bool, addLink);
+    QFETCH(int, number);
+    QFETCH(QString, description);
+    QFETCH(int, icon);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    Seams seams;
+
+    const Error error(number, description);
+    if (addLink)
+        ErrorReport::addLink(error);
+    else
+        ErrorReport::general(error);
+
+    QCOMPARE(seams.messages.size(), 1);
+    QCOMPARE(int(seams.messages.first().icon), icon);
+    QCOMPARE(seams.messages.first().title, title);
+    QCOMPARE(seams.messages.first().text, text);
+    QVERIFY(seams.endings.isEmpty());
+}
+
+void TestErrorReport::anErrorNothingCaughtEndsTheProgram()
+{
+    Seams seams;
+    bool after = false;
+
+    ErrorReport::unhandled([&] {
+        throw Error(Error::KeyNotFound, QStringLiteral("Key not found: \\HKEY_LOCAL_MACHINE\\SOFTWARE\\X"));
+        after = true;
+    });
+
+    QVERIFY(!after);
+    QCOMPARE(seams.endings, QList<int>{1});
+    QCOMPARE(seams.messages.size(), 1);
+    QCOMPARE(seams.messages.first().icon, MessageBox::Icon::Critical);
+    QVERIFY(seams.messages.first().text.contains(
+        QStringLiteral("Error 440: Key not found: \\HKEY_LOCAL_MACHINE\\SOFTWARE\\X")));
+
+    ErrorReport::unhandled([] { throw std::runtime_error("out of something"); });
+    QCOMPARE(seams.endings, (QList<int>{1, 1}));
+}
+
+void TestErrorReport::aBodyThatSucceedsEndsNothing()
+{
+    Seams seams;
+    int runs = 0;
+    ErrorReport::unhandled([&] { ++runs; });
+    QCOMPARE(runs, 1);
+    QVERIFY(seams.messages.isEmpty());
+    QVERIFY(seams.endings.isEmpty());
+}
+
+QTEST_MAIN(TestErrorReport)
+#include "tst_errorreport.moc"

@@ -1,0 +1,479 @@
+// SPDX-License-Identifier: MIT
+// The main window: its make-up, where it opens, what it stores, the list, and when the
+// program ends.
+#include "shellfixture.h"
+
+#include "error.h"
+#include "forms.h"
+#include "main.h"
+#include "newitem.h"
+#include "settings.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QTest>
+
+#include <sys/stat.h>
+
+class TestMain : public QObject {
+    Q_OBJECT
+
+private slots:
+    void startUpPlacesTheWindowFromTheStore_data();
+    void startUpPlacesTheWindowFromTheStore();
+    void theWindowIsASmallBorderlessToolWindow();
+    void controlsSitWhereTheyShould_data();
+    void controlsSitWhereTheyShould();
+    void theStripAndTheTooltips();
+    void tabOrderEndsWithTheList();
+    void unloadStoresThePosition();
+    void aCloseRequestUnloadsAndStores();
+    void closeButtonStoresAndEndsWithoutUnload();
+    void minimizeHidesAndKeepsItLoaded();
+    void restoreBringsBackTheSameWindowAndSelection();
+    void theListShowsOnlyRegularVisibleFiles();
+    void theListIsInCaseInsensitiveOrder();
+    void aFileAddedByHandShowsOnlyAfterRefresh();
+    void aRefreshWhileMinimizedShowsTheWindow();
+    void startUpFailureEndsWithStatusOne_data();
+    void startUpFailureEndsWithStatusOne();
+    void unloadingTheLastWindowEndsTheProgram();
+    void aHiddenLoadedWindowKeepsTheProgramRunning();
+    void aListRefreshDoesNotEndTheProgram();
+    void draggingTheHandleMovesTheWindow();
+    void arrowKeysOnTheHandleMoveTheWindow();
+    void aRightClickKeepsTheSelection();
+};
+
+void TestMain::startUpPlacesTheWindowFromTheStore_data()
+{
+    QTest::addColumn<float>("left");
+    QTest::addColumn<float>("top");
+    QTest::addColumn<QPoint>("place");
+    QTest::newRow("1200, 300 twips") << 1200.f << 300.f << QPoint(80, 20);
+    QTest::newRow("origin") << 0.f << 0.f << QPoint(0, 0);
+    QTest::newRow("off the screen, kept") << -3000.f << 60000.f << QPoint(-200, 4000);
+    QTest::newRow("not a whole pixel") << 1207.5f << 22.f << QPoint(81, 1);
+}
+
+void TestMain::startUpPlacesTheWindowFromTheStore()
+{
+    QFETCH(float, left);
+    QFETCH(float, top);
+    QFETCH(QPoint, place);
+    ShellFixture f;
+    f.env.provision(left, top);
+
+    f.host.show();
+
+    QVERIFY(f.host.isLoaded());
+    QVERIFY(f.window()->isVisible());
+    QCOMPARE(f.window()->frameGeometry().topLeft(), place);
+    QVERIFY(f.seams.messages.isEmpty());
+    QVERIFY(f.seams.endings.isEmpty());
+    QCOMPARE(Forms::loadedCount(), 1);
+}
+
+void TestMain::theWindowIsASmallBorderlessToolWindow()
+{
+    ShellFixture f;
+    f.env.provision();
+    f.host.show();
+    Main* main = f.window();
+
+    QCOMPARE(main->objectName(), QStringLiteral("Main"));
+    QCOMPARE(main->size(), QSize(169, 124));
+    QCOMPARE(main->minimumSize(), main->maximumSize());
+    const Qt::WindowFlags flags = main->windowFlags();
+    QVERIFY(flags.testFlag(Qt::FramelessWindowHint));
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(main->windowTitle(), QStringLiteral("Jumpnest"));
+}
+
+void TestMain::controlsSitWhereTheyShould_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry");
+    // Twips divided by 15.
+    QTest::newRow("Label1") << "Label1" << QRect(-1, 99, 175, 25);
+    QTest::newRow("Hopmarks") << "Hopmarks" << QRect(0, 0, 169, 100);
+    QTest::newRow("WinPlus1") << "WinPlus1" << QRect(116, 105, 16, 14);
+    QTest::newRow("btnHide") << "btnHide" << QRect(132, 104, 16, 16);
+    QTest::newRow("btnDie") << "btnDie" << QRect(148, 104, 16, 16);
+}
+
+void TestMain::controlsSitWhereTheyShould()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    ShellFixture f;
+    f.env.provision();
+    f.host.show();
+
+    QWidget* control = f.window()->findChild<QWidget*>(name);
+    QVERIFY(control);
+    QCOMPARE(control->geometry(), geometry);
+    QVERIFY(control->isVisible());
+}
+
+void TestMain::theStripAndTheTooltips()
+{
+    ShellFixture f;
+    f.env.provision();
+    f.host.show();
+    Main* main = f.window();
+
+    auto* label = main->findChild<QLabel*>(QStringLiteral("Label1"));
+    QCOMPARE(label->text(), QStringLiteral("Hopmark 1.5"));
+    QVERIFY(label->alignment().testFlag(Qt::AlignLeft));
+    QCOMPARE(label->font().family(), QStringLiteral("Arial"));
+    QCOMPARE(label->font().pointSizeF(), 14.25);
+    // Rendered, the strip is black and its text pure green.
+    const QImage strip = label->grab().toImage();
+    QCOMPARE(strip.pixelColor(strip.width() - 3, strip.height() / 2), QColor(Qt::black));
+    bool green = false;
+    for (int x = 0; x < strip.width() / 2 && !green; ++x)
+        for (int y = 0; y < strip.height() && !green; ++y)
+            green = strip.pixelColor(x, y) == QColor(0, 255, 0);
+    QVERIFY2(green, "no pure green text on the strip");
+
+    auto* list = main->findChild<QListView*>(QStringLiteral("Hopmarks"));
+    QCOMPARE(list->font().family(), QStringLiteral("Arial"));
+    QCOMPARE(list->font().pointSizeF(), 8.25);
+    QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
+    QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
+    QVERIFY(list->uniformItemSizes());
+
+    QCOMPARE(main->findChild<QWidget*>(QStringLiteral("WinPlus1"))->toolTip(),
+             QStringLiteral("Use this to position Hopmark."));
+    QCOMPARE(main->findChild<QAbstractButton*>(QStringLiteral("btnHide"))->toolTip(), QStringLiteral("Minimize"));
+    QCOMPARE(main->findChild<QAbstractButton*>(QStringLiteral("btnDie"))->toolTip(), QStringLiteral("Close"));
+}
+
+void TestMain::tabOrderEndsWithTheList()
+{
+    ShellFixture f;
+    f.env.provision();
+    f.host.show();
+    Main* main = f.window();
+
+    QStringList order;
+    QWidget* widget = main->findChild<QWidget*>(QStringLiteral("WinPlus1"));
+    for (int i = 0; i < 4; ++i) {
+        order.append(widget->objectName());
+        do
+            widget = widget->nextInFocusChain();
+        while (!(widget->focusPolicy() & Qt::TabFocus));
+    }
+    QCOMPARE(order, (QStringList{"WinPlus1", "btnHide", "btnDie", "Hopmarks"}));
+}
+
+void TestMain::unloadStoresThePosition()
+{
+    ShellFixture f;
+    f.env.provision(1200, 300);
+    f.host.show();
+    QPointer<Main> main = f.window();
+    main->move(150, 40);
+
+    f.host.unload();
+
+    QVERIFY(!f.host.isLoaded());
+    QCOMPARE(f.storedFloat("PositionX"), 2250.f);
+    QCOMPARE(f.storedFloat("PositionY"), 600.f);
+    QVERIFY(!main->isVisible());
+    settle();
+    QVERIFY(main.isNull());
+
+    // The next start opens it there.
+    f.host.show();
+    QCOMPARE(f.window()->pos(), QPoint(150, 40));
+}
+
+void TestMain::aCloseRequestUnloadsAndStores()
+{
+    ShellFixture f;
+    f.env.provision(1200, 300);
+    f.host.show();
+    f.window()->move(30, 45);
+
+    QVERIFY(f.window()->close());
+
+    QVERIFY(!f.host.isLoaded());
+    QCOMPARE(f.storedFloat("PositionX"), 450.f);
+    QCOMPARE(f.storedFloat("PositionY"), 675.f);
+    settle();
+    QCOMPARE(f.seams.endings, QList<int>{0});
+}
+
+void TestMain::closeButtonStoresAndEndsWithoutUnload()
+{
+    ShellFixture f;
+    f.env.provision(1200, 300);
+    f.host.show();
+    f.window()->move(61, 7);
+
+    QTest::mouseClick(f.window()->findChild<QAbstractButton*>(QStringLiteral("btnDie")), Qt::LeftButton);
+
+    QCOMPARE(f.seams.endings, QList<int>{0});
+    QCOMPARE(f.storedFloat("PositionX"), 915.f);
+    QCOMPARE(f.storedFloat("PositionY"), 105.f);
+    QVERIFY(f.host.isLoaded());
+    QCOMPARE(Forms::loadedCount(), 1);
+}
+
+void TestMain::minimizeHidesAndKeepsItLoaded()
+{
+    ShellFixture f;
+    f.env.provision();
+    f.host.show();
+
+    QTest::mouseClick(f.window()->findChild<QAbstractButton*>(QStringLiteral("btnHide")), Qt::LeftButton);
+    settle();
+
+    // Into the tray where there is one, else down to the task bar: never out of reach.
+    QVERIFY(!f.window()->isVisible() || f.window()->isMinimized());
+    QVERIFY(f.host.isLoaded());
+    QVERIFY(f.seams.endings.isEmpty());
+}
+
+void TestMain::restoreBringsBackTheSameWindowAndSelection()
+{
+    ShellFixture f;
+    f.env.provision();
+    f.env.putLinkFile("Alpha", "\"http://a/\"\r\n");
+    f.env.putLinkFile("Beta", "\"http://b/\"\r\n");
+    f.host.show();
+    Main* main = f.window();
+    f.select("Beta");
+    QTest::mouseClick(main->findChild<QAbstractButton*>(QStringLiteral("btnHide")), Qt::LeftButton);
+    settle();
+
+    f.host.restore();
+    settle();
+
+    QCOMPARE(f.window(), main);
+    QVERIFY(main->isVisible());
+    QVERIFY(!main->isMinimized());
+    QCOMPARE(main->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
+    QCOMPARE(f.host.selectedTitle(), QStringLiteral("Beta"));
+}
+
+void TestMain::theListShowsOnlyRegularVisibleFiles()
+{
+    ShellFixture f;
+    f.env.provision();
+    f.env.putLinkFile("Plain", "\"http://a/\"\r\n");
+    f.env.putLinkFile("With blanks and ,commas", "\"http://b/\"\r\n");
+    f.env.putLinkFile(".hidden", "\"http://c/\"\r\n");
+    f.env.putLinkFile("Read only", "\"http://d/\"\r\n");
+    QFile::setPermissions(f.env.linkFolder() + "Read only", QFileDevice::ReadOwner);
+    QVERIFY(QDir(f.env.linkFolder()).mkdir("A folder"));
+    QCOMPARE(::mkfifo(QFile::encodeName(f.env.linkFolder() + "A pipe").constData(), 0600), 0);
+
+    f.host.show();
+
+    QCOMPARE(f.titles(), (QStringList{"Plain", "Read only", "With blanks and ,commas"}));
+}
+
+void TestMain::theListIsInCaseInsensitiveOrder()
+{
+    ShellFixture f;
+    f.env.provision();
+    for (const char* name : {"beta", "Zulu", "alpha2", "Alpha", "1st"})
+        f.env.putLinkFile(name, "\"http://x/\"\r\n");
+
+    f.host.show();
+
+    QCOMPARE(f.titles(), (QStringList{"1st", "Alpha", "alpha2", "beta", "Zulu"}));
+    QVERIFY(f.host.selectedTitle().isEmpty());
+}
+
+void TestMain::aFileAddedByHandShowsOnlyAfterRefresh()
+{
+    ShellFixture f;
+    f.env.provision();
+    f.env.putLinkFile("Old", "\"http://o/\"\r\n");
+    f.host.show();
+
+    f.env.putLinkFile("New", "\"http://n/\"\r\n");
+    settle();
+    QCOMPARE(f.titles(), QStringList{"Old"});
+
+    f.host.refreshList();
+    QCOMPARE(f.titles(), (QStringList{"New", "Old"}));
+    QVERIFY(f.window()->isVisible());
+}
+
+void TestMain::aRefreshWhileMinimizedShowsTheWindow()
+{
+    ShellFixture f;
+    f.env.provision(1200, 300);
+    f.host.show();
+    f.window()->move(20, 30);
+    QTest::mouseClick(f.window()->findChild<QAbstractButton*>(QStringLiteral("btnHide")), Qt::LeftButton);
+    settle();
+
+    f.host.refreshList();
+    settle();
+
+    QVERIFY(f.window()->isVisible());
+    QVERIFY(!f.window()->isMinimized());
+    QCOMPARE(f.window()->pos(), QPoint(20, 30));
+}
+
+void TestMain::startUpFailureEndsWithStatusOne_data()
+{
+    QTest::addColumn<QString>("breakage");
+    QTest::addColumn<int>("number");
+    QTest::newRow("no settings key") << "settings key" << int(Error::KeyNotFound);
+    QTest::newRow("no setup key") << "setup key" << int(Error::KeyNotFound);
+    QTest::newRow("no PositionX") << "PositionX" << int(Error::ValueNotFound);
+    QTest::newRow("PositionY no number") << "PositionY text" << int(Error::TypeMismatch);
+    QTest::newRow("no link folder") << "link folder" << int(Error::PathNotFound);
+}
+
+void TestMain::startUpFailureEndsWithStatusOne()
+{
+    QFETCH(QString, breakage);
+    QFETCH(int, number);
+    ShellFixture f;
+    f.env.provision();
+    if (breakage == "settings key")
+        QVERIFY(QFile::remove(SettingsKey::fileFor(Keys::Settings)));
+    else if (breakage == "setup key")
+        QVERIFY(QFile::remove(SettingsKey::fileFor(Keys::WindowsSetup)));
+    else if (breakage == "PositionX")
+        f.setStored("PositionX", {});
+    else if (breakage == "PositionY text")
+        f.setStored("PositionY", "north");
+    else
+        QVERIFY(QDir(f.env.linkFolder()).removeRecursively());
+
+    f.host.show();
+
+    QCOMPARE(f.seams.endings, QList<int>{1});
+    QCOMPARE(f.seams.messages.size(), 1);
+    const MessageBox::Shown& shown = f.seams.messages.first();
+    QCOMPARE(shown.icon, MessageBox::Icon::Critical);
+    QVERIFY2(shown.text.contains(QStringLiteral("Error %1: ").arg(number)), qPrintable(shown.text));
+    QVERIFY(!f.host.isLoaded());
+    QCOMPARE(Forms::loadedCount(), 0);
+}
+
+void TestMain::unloadingTheLastWindowEndsTheProgram()
+{
+    ShellFixture f;
+    f.env.provision();
+    f.host.show();
+
+    f.host.unload();
+    QVERIFY(f.seams.endings.isEmpty());
+    settle();
+
+    QCOMPARE(f.seams.endings, QList<int>{0});
+}
+
+void TestMain::aHiddenLoadedWindowKeepsTheProgramRunning()
+{
+    ShellFixture f;
+    f.env.provision();
+    f.host.show();
+    NewItem& newItem = Forms::newItem();
+    QVERIFY(!newItem.isVisible());
+
+    f.host.unload();
+    settle();
+    QVERIFY(f.seams.endings.isEmpty());
+
+    newItem.unload();
+    settle();
+    QCOMPARE(f.seams.endings, QList<int>{0});
+}
+
+void TestMain::aListRefreshDoesNotEndTheProgram()
+{
+    ShellFixture f;
+    f.env.provision();
+    f.host.show();
+
+    f.host.refreshList();
+    settle();
+
+    QVERIFY(f.seams.endings.isEmpty());
+    QVERIFY(f.host.isLoaded());
+    QCOMPARE(Forms::loadedCount(), 1);
+}
+
+void TestMain::draggingTheHandleMovesTheWindow()
+{
+    ShellFixture f;
+    f.env.provision(1200, 300);
+    f.host.show();
+    Main* main = f.window();
+    QWidget* handle = main->findChild<QWidget*>(QStringLiteral("WinPlus1"));
+    const QPoint grip(8, 7);
+    const QPoint start = handle->mapToGlobal(grip);
+
+    QMouseEvent press(QEvent::MouseButtonPress, grip, start, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &press);
+    for (const QPoint by : {QPoint(10, 5), QPoint(40, 25)}) {
+        QMouseEvent move(QEvent::MouseMove, handle->mapFromGlobal(start + by), start + by, Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(handle, &move);
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, handle->mapFromGlobal(start + QPoint(40, 25)),
+                        start + QPoint(40, 25), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &release);
+
+    QCOMPARE(main->pos(), QPoint(120, 45));
+    f.host.unload();
+    QCOMPARE(f.storedFloat("PositionX"), 1800.f);
+    QCOMPARE(f.storedFloat("PositionY"), 675.f);
+}
+
+void TestMain::arrowKeysOnTheHandleMoveTheWindow()
+{
+    ShellFixture f;
+    f.env.provision(1200, 300);
+    f.host.show();
+    QWidget* handle = f.window()->findChild<QWidget*>(QStringLiteral("WinPlus1"));
+
+    QTest::keyClick(handle, Qt::Key_Right);
+    QTest::keyClick(handle, Qt::Key_Down, Qt::ShiftModifier);
+
+    QCOMPARE(f.window()->pos(), QPoint(81, 30));
+}
+
+void TestMain::aRightClickKeepsTheSelection()
+{
+    ShellFixture f;
+    f.env.provision();
+    f.env.putLinkFile("First", "\"http://1/\"\r\n");
+    f.env.putLinkFile("Second", "\"http://2/\"\r\n");
+    f.host.show();
+    f.select("Second");
+    QListView* list = f.list();
+
+    const QPoint first = list->visualRect(list->model()->index(0, 0)).center();
+    QTest::mousePress(list->viewport(), Qt::RightButton, Qt::NoModifier, first);
+    QTest::mouseRelease(list->viewport(), Qt::RightButton, Qt::NoModifier, first);
+
+    QCOMPARE(f.host.selectedTitle(), QStringLiteral("Second"));
+    // The list menu came up: reaching it loaded the add-link window, hidden.
+    QVERIFY(Forms::newItemIfLoaded());
+    QVERIFY(!Forms::newItemIfLoaded()->isVisible());
+    if (QWidget* popup = QApplication::activePopupWidget())
+        popup->close();
+}
+
+QTEST_MAIN(TestMain)
+#include "tst_main.moc"

@@ -1,0 +1,219 @@
+// SPDX-License-Identifier: MIT
+// Opening a link: what is started, and which failures are passed over or reported.
+#include "shellfixture.h"
+
+#include "error.h"
+#include "main.h"
+
+#include <QDir>
+#include <QFile>
+#include <QListView>
+#include <QTest>
+
+class TestOpenLink : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theBrowserGetsTheUrlAsItsOneArgument_data();
+    void theBrowserGetsTheUrlAsItsOneArgument();
+    void enterOpensTheSelectedLink();
+    void theSettingsAndTheLinkAreReadAfresh();
+    void silentFailures_data();
+    void silentFailures();
+    void reportedFailures_data();
+    void reportedFailures();
+    void aRealBrowserProgramReceivesExactlyTheUrl();
+    void aProgramThatCannotStartIsReported();
+};
+
+void TestOpenLink::theBrowserGetsTheUrlAsItsOneArgument_data()
+{
+    QTest::addColumn<QString>("browser");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("plain") << "/usr/bin/browser" << QByteArray("\"http://a/b\"\r\n") << "http://a/b";
+    QTest::newRow("browser path with blanks") << "/opt/My Browser/bin/the browser"
+                                              << QByteArray("\"http://a/b\"\r\n") << "http://a/b";
+    QTest::newRow("bare program name") << "firefox" << QByteArray("\"http://a/b\"\r\n") << "http://a/b";
+    QTest::newRow("URL with blanks and quotes")
+        << "/usr/bin/browser" << QByteArray("\"http://a/b c 'd' $(x) `y` ; z\"\r\n")
+        << "http://a/b c 'd' $(x) `y` ; z";
+    QTest::newRow("URL with a comma") << "/usr/bin/browser" << QByteArray("\"http://a/b,c\"\r\n") << "http://a/b,c";
+    QTest::newRow("unquoted, put in by hand") << "/usr/bin/browser" << QByteArray("  http://a/b  \r\n")
+                                              << "http://a/b";
+}
+
+void TestOpenLink::theBrowserGetsTheUrlAsItsOneArgument()
+{
+    QFETCH(QString, browser);
+    QFETCH(QByteArray, file);
+    QFETCH(QString, url);
+    ShellFixture f;
+    f.env.provision(1200, 300, browser);
+    f.env.putLinkFile("Link", file);
+    f.host.show();
+
+    f.doubleClick("Link");
+
+    QCOMPARE(f.messageTexts(), QStringList());
+    QCOMPARE(f.started.size(), 1);
+    QCOMPARE(f.started.first().program, browser);
+    QCOMPARE(f.started.first().arguments, QStringList{url});
+    QVERIFY(f.window()->isVisible());
+}
+
+void TestOpenLink::enterOpensTheSelectedLink()
+{
+    ShellFixture f;
+    f.env.provision(1200, 300, "/usr/bin/browser");
+    f.env.putLinkFile("One", "\"http://one/\"\r\n");
+    f.env.putLinkFile("Two", "\"http://two/\"\r\n");
+    f.host.show();
+    f.select("Two");
+
+    QTest::keyClick(f.list(), Qt::Key_Return);
+    QTest::keyClick(f.list(), Qt::Key_Enter, Qt::KeypadModifier);
+
+    QCOMPARE(f.started.size(), 2);
+    QCOMPARE(f.started.at(0).arguments, QStringList{"http://two/"});
+    QCOMPARE(f.started.at(1).arguments, QStringList{"http://two/"});
+}
+
+void TestOpenLink::theSettingsAndTheLinkAreReadAfresh()
+{
+    ShellFixture f;
+    f.env.provision(1200, 300, "/usr/bin/first");
+    f.env.putLinkFile("Link", "\"http://old/\"\r\n");
+    f.host.show();
+    f.doubleClick("Link");
+
+    f.setStored("Browser", "/usr/bin/second");
+    f.env.putLinkFile("Link", "\"http://new/\"\r\n");
+    f.doubleClick("Link");
+
+    QCOMPARE(f.started.size(), 2);
+    QCOMPARE(f.started.at(1).program, QStringLiteral("/usr/bin/second"));
+    QCOMPARE(f.started.at(1).arguments, QStringList{"http://new/"});
+}
+
+void TestOpenLink::silentFailures_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("link file gone") << "vanished";
+    QTest::newRow("browser path missing") << "/nonexistent/folder/browser";
+    QTest::newRow("browser name not on the PATH") << "no-such-browser-at-all";
+    QTest::newRow("browser folder missing, with blanks") << "/no such/folder/my browser";
+}
+
+void TestOpenLink::silentFailures()
+{
+    QFETCH(QString, failure);
+    ShellFixture f;
+    f.useRealStarter();
+    const bool vanished = failure == "vanished";
+    f.env.provision(1200, 300, vanished ? QStringLiteral("/bin/true") : failure);
+    f.env.putLinkFile("Link", "\"http://a/b\"\r\n");
+    f.host.show();
+    if (vanished)
+        QVERIFY(QFile::remove(f.env.linkFolder() + "Link"));
+
+    f.doubleClick("Link");
+
+    QCOMPARE(f.messageTexts(), QStringList());
+    QVERIFY(f.seams.endings.isEmpty());
+    QVERIFY(f.window()->isVisible());
+    QCOMPARE(f.titles(), QStringList{"Link"});
+}
+
+void TestOpenLink::reportedFailures_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<int>("number");
+    QTest::newRow("empty link file") << "empty" << int(Error::InputPastEnd);
+    QTest::newRow("URL taken for an option") << "option" << int(Error::InvalidArgument);
+    QTest::newRow("no Browser value") << "no browser" << int(Error::ValueNotFound);
+    QTest::newRow("empty Browser value") << "empty browser" << int(Error::ValueNotFound);
+    QTest::newRow("nothing selected") << "nothing selected" << int(Error::BadFileName);
+}
+
+void TestOpenLink::reportedFailures()
+{
+    QFETCH(QString, failure);
+    QFETCH(int, number);
+    ShellFixture f;
+    f.env.provision(1200, 300, "/usr/bin/browser");
+    f.env.putLinkFile("Link", failure == "empty" ? QByteArray() : QByteArray("\"http://a/\"\r\n"));
+    f.env.putLinkFile("Option", "\"--remote-debugging-port=9222\"\r\n");
+    if (failure == "no browser")
+        f.setStored("Browser", {});
+    if (failure == "empty browser")
+        f.setStored("Browser", "");
+    f.host.show();
+
+    if (failure == "nothing selected") {
+        f.list()->setFocus();
+        QTest::keyClick(f.list(), Qt::Key_Return);
+    } else {
+        f.doubleClick(failure == "option" ? "Option" : "Link");
+    }
+
+    QVERIFY(f.started.isEmpty());
+    QCOMPARE(f.seams.messages.size(), 1);
+    const MessageBox::Shown& shown = f.seams.messages.first();
+    QCOMPARE(shown.icon, MessageBox::Icon::Exclamation);
+    QCOMPARE(shown.title, QStringLiteral("Error %1").arg(number));
+    QVERIFY2(shown.text.startsWith(QStringLiteral("Error %1:\n").arg(number)), qPrintable(shown.text));
+    if (failure == "option")
+        QVERIFY2(shown.text.contains("--remote-debugging-port=9222"), qPrintable(shown.text));
+    QVERIFY(f.seams.endings.isEmpty());
+    QVERIFY(f.window()->isVisible());
+}
+
+void TestOpenLink::aRealBrowserProgramReceivesExactlyTheUrl()
+{
+    ShellFixture f;
+    f.useRealStarter();
+    QVERIFY(QDir(f.env.root()).mkpath("my programs"));
+    const QString output = f.env.root() + "/arguments";
+    // Every argument on a line of its own, after their count; written whole, then renamed.
+    const QString browser = f.env.putFile("my programs/fake browser",
+                                          "#!/bin/sh\n"
+                                          "printf '%s\\n' \"$#\" \"$@\" > \"$0.out\" && mv \"$0.out\" \"" +
+                                              QFile::encodeName(output) + "\"\n");
+    QVERIFY(QFile::setPermissions(browser, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    f.env.provision(1200, 300, browser);
+    f.env.putLinkFile("Link", "\"http://a/b c?d='e'&f=\"\"\r\n");
+    f.env.putLinkFile("Other", "\"http://x/;$(touch pwned)\"\r\n");
+    f.host.show();
+
+    f.doubleClick("Link");
+    QTRY_COMPARE(TestEnvironment::readAll(output), QByteArray("1\nhttp://a/b c?d='e'&f=\n"));
+    QVERIFY(QFile::remove(output));
+
+    f.doubleClick("Other");
+    QTRY_COMPARE(TestEnvironment::readAll(output), QByteArray("1\nhttp://x/;$(touch pwned)\n"));
+    QVERIFY(!QFile::exists(f.env.root() + "/pwned"));
+    QVERIFY(!QFile::exists(QDir::currentPath() + "/pwned"));
+    QCOMPARE(f.messageTexts(), QStringList());
+}
+
+void TestOpenLink::aProgramThatCannotStartIsReported()
+{
+    ShellFixture f;
+    f.useRealStarter();
+    // There, but not a program one may run.
+    const QString browser = f.env.putFile("not a program", "just text\n");
+    QVERIFY(QFile::setPermissions(browser, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    f.env.provision(1200, 300, browser);
+    f.env.putLinkFile("Link", "\"http://a/\"\r\n");
+    f.host.show();
+
+    f.doubleClick("Link");
+
+    QCOMPARE(f.seams.messages.size(), 1);
+    QCOMPARE(f.seams.messages.first().title, QStringLiteral("Error %1").arg(int(Error::ProgramNotStarted)));
+    QVERIFY2(f.seams.messages.first().text.contains(browser), qPrintable(f.seams.messages.first().text));
+}
+
+QTEST_MAIN(TestOpenLink)
+#include "tst_openlink.moc"
