@@ -1,0 +1,444 @@
+// SPDX-License-Identifier: MIT
+// The add-link window: its layout, the OK algorithm and its failures, Cancel and the close
+// box, and its keys.
+#include "fixture.h"
+
+#include "error.h"
+#include "newitem.h"
+#include "settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <unistd.h>
+
+class TestNewItem : public QObject {
+    Q_OBJECT
+
+private slots:
+    void window();
+    void controls_data();
+    void controls();
+    void tabOrderAndFocus();
+
+    void okWritesTheLink_data();
+    void okWritesTheLink();
+    void okReplacesALinkOfTheSameTitle();
+    void okFailureKeepsTheTexts_data();
+    void okFailureKeepsTheTexts();
+    void okWithoutTheSetupKeyEndsTheProgram();
+    void easterEgg();
+    void oneTriggerTextWritesNormally_data();
+    void oneTriggerTextWritesNormally();
+
+    void cancelAndCloseBoxWriteNothing_data();
+    void cancelAndCloseBoxWriteNothing();
+    void enterPressesOk_data();
+    void enterPressesOk();
+    void enterOnCancelCancels();
+    void escapeDoesNothing();
+};
+
+namespace {
+
+QLineEdit* nickname(NewItem& w)
+{
+    return w.findChild<QLineEdit*>(QStringLiteral("Nickname"));
+}
+
+QLineEdit* path(NewItem& w)
+{
+    return w.findChild<QLineEdit*>(QStringLiteral("Path"));
+}
+
+QPushButton* button(NewItem& w, const char* name)
+{
+    return w.findChild<QPushButton*>(QLatin1String(name));
+}
+
+/// The add-link window as New... shows it, active.
+NewItem& openWindow()
+{
+    NewItem& w = Forms::newItem();
+    menuItem(w, "mnuNew")->trigger();
+    if (!QTest::qWaitForWindowActive(&w))
+        qWarning("the add-link window did not become active");
+    return w;
+}
+
+void type(NewItem& w, const QString& title, const QString& url)
+{
+    nickname(w)->setText(title);
+    path(w)->setText(url);
+}
+
+} // namespace
+
+void TestNewItem::window()
+{
+    Fixture f;
+    NewItem& w = Forms::newItem();
+    QVERIFY(!w.isVisible());
+    QCOMPARE(w.windowTitle(), QStringLiteral("Add New Item"));
+    // The client area, in twips 4995, 4710, 4665 x 1545, not centred; fixed in size.
+    QCOMPARE(w.geometry(), QRect(333, 314, 311, 103));
+    QCOMPARE(w.minimumSize(), QSize(311, 103));
+    QCOMPARE(w.maximumSize(), QSize(311, 103));
+    const Qt::WindowFlags flags = w.windowFlags();
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Window); // a window of its own in the task bar
+    QVERIFY(flags & Qt::WindowTitleHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(w.font().family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(w.font().pointSizeF(), 8.25);
+    QVERIFY(w.font().bold());
+    const QList<QSize> sizes = w.windowIcon().availableSizes();
+    QVERIFY(sizes.contains(QSize(16, 16)));
+    QVERIFY(sizes.contains(QSize(32, 32)));
+
+    // Placed again on every load, wherever the last one was moved to.
+    w.move(10, 10);
+    w.unload();
+    settle();
+    QCOMPARE(Forms::newItem().geometry(), QRect(333, 314, 311, 103));
+}
+
+void TestNewItem::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("geometry"); // twips / 15
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Label1") << "Label1" << QRect(8, 8, 33, 17) << "Title";
+    QTest::newRow("Nickname") << "Nickname" << QRect(48, 8, 217, 19) << "New Hopmark";
+    QTest::newRow("Label2") << "Label2" << QRect(8, 40, 33, 17) << "URL";
+    QTest::newRow("Path") << "Path" << QRect(48, 40, 217, 19) << "http://";
+    QTest::newRow("OkBTN") << "OkBTN" << QRect(48, 72, 57, 25) << "&Ok";
+    QTest::newRow("CanBTN") << "CanBTN" << QRect(208, 72, 57, 25) << "&Cancel";
+}
+
+void TestNewItem::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    Fixture f;
+    NewItem& w = Forms::newItem();
+    QWidget* control = w.findChild<QWidget*>(name);
+    QVERIFY(control);
+    QCOMPARE(control->geometry(), geometry);
+    QCOMPARE(control->font().family(), QStringLiteral("Arial"));
+    QCOMPARE(control->font().pointSizeF(), 8.25);
+    QVERIFY(!control->font().bold());
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+        QCOMPARE(label->text(), text);
+        QVERIFY(!label->autoFillBackground());
+    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        QCOMPARE(edit->text(), text);
+    } else if (auto* pushButton = qobject_cast<QPushButton*>(control)) {
+        QCOMPARE(pushButton->text(), text);
+        QCOMPARE(pushButton->isDefault(), name == QLatin1String("OkBTN"));
+    } else {
+        QFAIL("unexpected kind of control");
+    }
+    if (name == QLatin1String("Nickname"))
+        QCOMPARE(control->palette().color(QPalette::Base), QColor(Qt::white));
+}
+
+void TestNewItem::tabOrderAndFocus()
+{
+    Fixture f;
+    NewItem& w = openWindow();
+    QCOMPARE(QApplication::focusWidget(), nickname(w));
+    const QStringList expected{"Path", "OkBTN", "CanBTN", "Nickname"};
+    for (const QString& next : expected) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), next);
+    }
+}
+
+void TestNewItem::okWritesTheLink_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("initial texts") << QString() << QString() << QByteArray("\"http://\"\r\n");
+    QTest::newRow("typed") << "Home"
+                           << "http://a/b" << QByteArray("\"http://a/b\"\r\n");
+    QTest::newRow("empty URL") << "Nothing"
+                               << "" << QByteArray("\"\"\r\n");
+    QTest::newRow("comma in URL") << "Comma"
+                                  << "http://a/b,c" << QByteArray("\"http://a/b,c\"\r\n");
+    QTest::newRow("blanks kept") << " Spaced "
+                                 << " http://a " << QByteArray("\" http://a \"\r\n");
+}
+
+void TestNewItem::okWritesTheLink()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, url);
+    QFETCH(QByteArray, bytes);
+    Fixture f;
+    QPointer<NewItem> w = &openWindow();
+    if (!title.isNull())
+        type(*w, title, url);
+    else
+        title = QStringLiteral("New Hopmark");
+
+    QTest::mouseClick(button(*w, "OkBTN"), Qt::LeftButton);
+
+    QCOMPARE(f.links(), QStringList{title});
+    QCOMPARE(f.env.linkFileBytes(title), bytes);
+    // The list refresh, then the window goes.
+    QCOMPARE(f.main.calls, (QStringList{"unload", "show"}));
+    QCOMPARE(f.main.loads, 1);
+    QCOMPARE(Forms::newItemIfLoaded(), nullptr);
+    settle();
+    QVERIFY(!w);
+    QVERIFY(f.seams.messages.isEmpty());
+    QVERIFY(f.seams.endings.isEmpty());
+
+    // The next New... starts afresh.
+    NewItem& next = openWindow();
+    QCOMPARE(nickname(next)->text(), QStringLiteral("New Hopmark"));
+    QCOMPARE(path(next)->text(), QStringLiteral("http://"));
+}
+
+void TestNewItem::okReplacesALinkOfTheSameTitle()
+{
+    Fixture f;
+    f.env.putLinkFile(QStringLiteral("Home"), "\"http://old/\"\r\n");
+    NewItem& w = openWindow();
+    type(w, QStringLiteral("Home"), QStringLiteral("http://new/"));
+    button(w, "OkBTN")->click();
+    QCOMPARE(f.links(), QStringList{"Home"});
+    QCOMPARE(f.env.linkFileBytes(QStringLiteral("Home")), QByteArray("\"http://new/\"\r\n"));
+}
+
+void TestNewItem::okFailureKeepsTheTexts_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("setUp"); // what is wrong besides the title
+    QTest::addColumn<int>("number");
+    QTest::newRow("empty title") << ""
+                                 << "" << int(Error::BadFileName);
+    QTest::newRow("parent folder step") << "../x"
+                                        << "" << int(Error::BadFileName);
+    QTest::newRow("separator") << "a/b"
+                               << "" << int(Error::BadFileName);
+    QTest::newRow("dot dot") << ".."
+                             << "" << int(Error::BadFileName);
+    QTest::newRow("control character") << "a\tb"
+                                       << "" << int(Error::BadFileName);
+    QTest::newRow("link folder gone") << "Home"
+                                      << "no folder" << int(Error::PathNotFound);
+    QTest::newRow("title names a folder") << "Sub"
+                                          << "folder Sub" << 0;
+    QTest::newRow("folder read-only") << "Home"
+                                      << "read-only" << 0;
+}
+
+void TestNewItem::okFailureKeepsTheTexts()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, setUp);
+    QFETCH(int, number);
+    Fixture f;
+    const QString folder = f.env.linkFolder();
+    if (setUp == QLatin1String("no folder")) {
+        QVERIFY(QDir(folder).removeRecursively());
+    } else if (setUp == QLatin1String("folder Sub")) {
+        QVERIFY(QDir(folder).mkdir(QStringLiteral("Sub")));
+    } else if (setUp == QLatin1String("read-only")) {
+        if (::geteuid() == 0)
+            QSKIP("the superuser writes into a read-only folder");
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    }
+    const QStringList before = f.links();
+    NewItem& w = openWindow();
+    type(w, title, QStringLiteral("http://a/b"));
+
+    button(w, "OkBTN")->click();
+    settle();
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QCOMPARE(f.seams.messages.size(), 1);
+    const MessageBox::Shown& shown = f.seams.messages.first();
+    QCOMPARE(shown.icon, MessageBox::Icon::Critical);
+    QCOMPARE(shown.title, QStringLiteral("Error"));
+    QVERIFY2(!shown.text.contains(QLatin1Char('\n')), qPrintable(shown.text));
+    if (number)
+        QVERIFY2(shown.text.startsWith(QStringLiteral("Error %1: ").arg(number)), qPrintable(shown.text));
+    else
+        QVERIFY2(shown.text.startsWith(QStringLiteral("Error ")), qPrintable(shown.text));
+    // Nothing written, the list not refreshed, the window still up with what was typed.
+    QCOMPARE(f.links(), before);
+    QVERIFY(f.main.calls.isEmpty());
+    QCOMPARE(Forms::newItemIfLoaded(), &w);
+    QVERIFY(w.isVisible());
+    QCOMPARE(nickname(w)->text(), title);
+    QCOMPARE(path(w)->text(), QStringLiteral("http://a/b"));
+    QVERIFY(f.seams.endings.isEmpty());
+
+    // Corrected, it goes through.
+    if (setUp.isEmpty()) {
+        nickname(w)->setText(QStringLiteral("Fixed"));
+        button(w, "OkBTN")->click();
+        QCOMPARE(f.links(), QStringList{"Fixed"});
+    }
+}
+
+void TestNewItem::okWithoutTheSetupKeyEndsTheProgram()
+{
+    Fixture f;
+    NewItem& w = openWindow();
+    QVERIFY(QFile::remove(SettingsKey::fileFor(Keys::WindowsSetup)));
+    button(w, "OkBTN")->click();
+    // Opening the key comes before the add-link report takes over: the top-level report.
+    QCOMPARE(f.seams.endings, QList<int>{1});
+    QCOMPARE(f.seams.messages.size(), 1);
+    QVERIFY(f.seams.messages.first().text.contains(QString::number(Error::KeyNotFound)));
+    QVERIFY(f.links().isEmpty());
+}
+
+void TestNewItem::easterEgg()
+{
+    Fixture f;
+    NewItem& w = openWindow();
+    type(w, QStringLiteral("ZEPH"), QStringLiteral("Marmalade"));
+    button(w, "OkBTN")->click();
+
+    QCOMPARE(f.seams.messages.size(), 1);
+    const MessageBox::Shown& shown = f.seams.messages.first();
+    QCOMPARE(shown.icon, MessageBox::Icon::Information);
+    QCOMPARE(shown.title, QStringLiteral("Easter Egg!"));
+    QCOMPARE(shown.text, QStringLiteral("I bet you expected an easter egg!\nWell you found it! Be off with you!"));
+    QVERIFY(f.links().isEmpty());
+    QVERIFY(f.main.calls.isEmpty());
+    QVERIFY(w.isVisible());
+    QCOMPARE(nickname(w)->text(), QStringLiteral("ZEPH"));
+    QCOMPARE(path(w)->text(), QStringLiteral("Marmalade"));
+}
+
+void TestNewItem::oneTriggerTextWritesNormally_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("title only") << "ZEPH"
+                                << "http://x/";
+    QTest::newRow("URL only") << "Jam"
+                              << "Marmalade";
+    QTest::newRow("other case") << "zeph"
+                                << "Marmalade";
+    QTest::newRow("trailing blank") << "ZEPH"
+                                    << "Marmalade ";
+}
+
+void TestNewItem::oneTriggerTextWritesNormally()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, url);
+    Fixture f;
+    NewItem& w = openWindow();
+    type(w, title, url);
+    button(w, "OkBTN")->click();
+    QVERIFY(f.seams.messages.isEmpty());
+    QCOMPARE(f.links(), QStringList{title});
+    QCOMPARE(f.env.linkFileBytes(title), "\"" + url.toLatin1() + "\"\r\n");
+    QCOMPARE(f.main.calls, (QStringList{"unload", "show"}));
+}
+
+void TestNewItem::cancelAndCloseBoxWriteNothing_data()
+{
+    QTest::addColumn<bool>("closeBox");
+    QTest::newRow("Cancel") << false;
+    QTest::newRow("close box") << true;
+}
+
+void TestNewItem::cancelAndCloseBoxWriteNothing()
+{
+    QFETCH(bool, closeBox);
+    Fixture f;
+    QPointer<NewItem> w = &openWindow();
+    type(*w, QStringLiteral("Typed"), QStringLiteral("http://typed/"));
+    if (closeBox)
+        QVERIFY(w->close());
+    else
+        QTest::mouseClick(button(*w, "CanBTN"), Qt::LeftButton);
+
+    QVERIFY(!w->isVisible());
+    QCOMPARE(Forms::newItemIfLoaded(), nullptr);
+    settle();
+    QVERIFY(!w);
+    QVERIFY(f.links().isEmpty());
+    QVERIFY(f.main.calls.isEmpty());
+    QVERIFY(f.seams.messages.isEmpty());
+    QVERIFY(f.seams.endings.isEmpty()); // the main window is still loaded
+
+    NewItem& next = openWindow();
+    QCOMPARE(nickname(next)->text(), QStringLiteral("New Hopmark"));
+    QCOMPARE(path(next)->text(), QStringLiteral("http://"));
+}
+
+void TestNewItem::enterPressesOk_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return in the title") << "Nickname" << int(Qt::Key_Return);
+    QTest::newRow("Enter in the title") << "Nickname" << int(Qt::Key_Enter);
+    QTest::newRow("Return in the URL") << "Path" << int(Qt::Key_Return);
+    QTest::newRow("Return on Ok") << "OkBTN" << int(Qt::Key_Return);
+}
+
+void TestNewItem::enterPressesOk()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    Fixture f;
+    NewItem& w = openWindow();
+    type(w, QStringLiteral("Keyed"), QStringLiteral("http://k/"));
+    QWidget* target = w.findChild<QWidget*>(focus);
+    target->setFocus();
+    QCOMPARE(QApplication::focusWidget(), target);
+    QTest::keyClick(target, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    QCOMPARE(f.links(), QStringList{"Keyed"});
+    QCOMPARE(Forms::newItemIfLoaded(), nullptr);
+}
+
+void TestNewItem::enterOnCancelCancels()
+{
+    // As in any dialog, Enter presses the button that has the focus.
+    Fixture f;
+    NewItem& w = openWindow();
+    button(w, "CanBTN")->setFocus();
+    QTest::keyClick(button(w, "CanBTN"), Qt::Key_Return);
+    QVERIFY(f.links().isEmpty());
+    QCOMPARE(Forms::newItemIfLoaded(), nullptr);
+}
+
+void TestNewItem::escapeDoesNothing()
+{
+    Fixture f;
+    NewItem& w = openWindow();
+    type(w, QStringLiteral("Typed"), QStringLiteral("http://typed/"));
+    for (const char* name : {"Nickname", "Path", "OkBTN", "CanBTN"}) {
+        QWidget* target = w.findChild<QWidget*>(QLatin1String(name));
+        target->setFocus();
+        QTest::keyClick(target, Qt::Key_Escape);
+    }
+    settle();
+    QVERIFY(w.isVisible());
+    QCOMPARE(Forms::newItemIfLoaded(), &w);
+    QCOMPARE(nickname(w)->text(), QStringLiteral("Typed"));
+    QCOMPARE(path(w)->text(), QStringLiteral("http://typed/"));
+    QVERIFY(f.links().isEmpty());
+    QVERIFY(f.seams.messages.isEmpty());
+}
+
+QTEST_MAIN(TestNewItem)
+#include "tst_newitem.moc"
