@@ -1,0 +1,554 @@
+// SPDX-License-Identifier: MIT
+// The export window: its layout, the export itself, and the book location command.
+#include "exporter.h"
+#include "fixture.h"
+
+#include "error.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+const QStringList fieldNames = {QStringLiteral("T1"), QStringLiteral("U1"), QStringLiteral("T2"), QStringLiteral("U2"),
+                                QStringLiteral("T3"), QStringLiteral("U3"), QStringLiteral("T4"), QStringLiteral("U4"),
+                                QStringLiteral("T5"), QStringLiteral("U5")};
+
+QLineEdit* field(const QString& name)
+{
+    return Forms::exporter().findChild<QLineEdit*>(name);
+}
+
+QPushButton* button(const QString& name)
+{
+    return Forms::exporter().findChild<QPushButton*>(name);
+}
+
+/// Shows the export window as the menu's Export Books... does.
+Exporter& showExporter()
+{
+    Exporter& exporter = Forms::exporter();
+    exporter.show();
+    return exporter;
+}
+
+void type(const QString& name, const QString& text)
+{
+    QLineEdit* edit = field(name);
+    QVERIFY2(edit, qPrintable(name));
+    edit->clear();
+    QTest::keyClicks(edit, text);
+}
+
+QStringList texts()
+{
+    QStringList result;
+    for (const QString& name : fieldNames)
+        result.append(field(name)->text());
+    result.append(field(QStringLiteral("B1"))->text());
+    return result;
+}
+
+} // namespace
+
+class TestExporter : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { m_world = std::make_unique<Fixture>(); }
+    void cleanup() { m_world.reset(); }
+
+    void dialogSettings_data();
+    void dialogSettings();
+    void loadsHiddenAndCounts();
+    void windowFrame();
+    void controls_data();
+    void controls();
+    void fonts();
+    void tabOrderStartsAtOk();
+    void noDefaultOrCancelButton();
+
+    void okWritesTheBook();
+    void okWritesAllTenFields();
+    void firstPageMessage_data();
+    void firstPageMessage();
+    void okKeepsTheTexts();
+    void cancelClearsTheTexts();
+    void closeBoxUnloadsWithoutMain();
+    void unwritableBookKeepsTheTexts_data();
+    void unwritableBookKeepsTheTexts();
+    void quoteInTitleIsRefused_data();
+    void quoteInTitleIsRefused();
+
+    void bookLocation_data();
+    void bookLocation();
+    void bookLocationError();
+
+private:
+    std::unique_ptr<Fixture> m_world;
+};
+
+void TestExporter::dialogSettings_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<bool>("executablesOnly");
+
+    // Linux programs carry no ".exe": any executable file, starting where programs live.
+    QTest::newRow("choose") << "choose"
+                            << "Choose Browser"
+                            << "Executable (*)"
+                            << "/usr/bin" << true;
+    QTest::newRow("import") << "import"
+                            << "Import Hopmark Book..."
+                            << "Hopmark Book (*.hmb)" << QDir::homePath() << false;
+    QTest::newRow("export") << "export"
+                            << "Export Book..."
+                            << "Hopmark Book (*.hmb)" << QDir::homePath() << false;
+}
+
+void TestExporter::dialogSettings()
+{
+    QFETCH(QString, dialog);
+    QFETCH(QString, title);
+    QFETCH(QString, filter);
+    QFETCH(QString, folder);
+    QFETCH(bool, executablesOnly);
+
+    // The data rows above ran before the fixture pointed HOME into the temporary folder.
+    if (folder != QStringLiteral("/usr/bin"))
+        folder = m_world->env.root();
+    QCOMPARE(QDir::homePath(), m_world->env.root());
+
+    const Exporter& exporter = Forms::exporter();
+    const FileDialogSettings& settings = dialog == QStringLiteral("choose")   ? exporter.chooseDialog
+                                         : dialog == QStringLiteral("import") ? exporter.importDialog
+                                                                              : exporter.exportDialog;
+    QCOMPARE(settings.title, title);
+    QCOMPARE(settings.filter, filter);
+    QCOMPARE(settings.initialFolder, folder);
+    QCOMPARE(settings.defaultSuffix, QString());
+    QCOMPARE(settings.executablesOnly, executablesOnly);
+}
+
+void TestExporter::loadsHiddenAndCounts()
+{
+    QCOMPARE(Forms::exporterIfLoaded(), nullptr);
+    const int before = Forms::loadedCount();
+    Exporter& exporter = Forms::exporter();
+    QVERIFY(!exporter.isVisible());
+    QCOMPARE(Forms::loadedCount(), before + 1);
+    QCOMPARE(&Forms::exporter(), &exporter);
+}
+
+void TestExporter::windowFrame()
+{
+    Exporter& exporter = Forms::exporter();
+    QCOMPARE(exporter.windowTitle(), QStringLiteral("Export Book..."));
+    QCOMPARE(exporter.size(), QSize(353, 356));
+    QCOMPARE(exporter.minimumSize(), exporter.maximumSize());
+    const Qt::WindowFlags flags = exporter.windowFlags();
+    // A tool window: no task bar entry.
+    QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!exporter.windowIcon().isNull());
+    QVERIFY(exporter.parentWidget() == nullptr);
+
+    const QRect screen = exporter.screen()->geometry();
+    QVERIFY(qAbs(exporter.geometry().center().x() - screen.center().x()) <= 1);
+    QVERIFY(qAbs(exporter.geometry().center().y() - screen.center().y()) <= 1);
+}
+
+void TestExporter::controls_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QRect>("twips"); // left, top, width, height
+    QTest::addColumn<QString>("text");
+
+    const QStringList captions = {"Page Title 1", "Page URL 1",   "Page Title 2", "Page URL 2",   "Page Title 3",
+                                  "Page URL 3",   "Page Title 4", "Page URL 4",   "Page Title 5", "Page URL 5"};
+    const int tops[] = {240, 600, 1080, 1440, 1920, 2280, 2760, 3120, 3600, 3960};
+    for (int i = 0; i < 10; ++i) {
+        const QString label = QStringLiteral("Label%1").arg(i + 1);
+        QTest::newRow(qPrintable(label)) << label << QRect(120, tops[i], 975, 255) << captions[i];
+        QTest::newRow(qPrintable(fieldNames[i])) << fieldNames[i] << QRect(1200, tops[i], 3015, 285) << QString();
+    }
+    QTest::newRow("label11") << "label11" << QRect(120, 4560, 1095, 255) << "Book Location";
+    QTest::newRow("B1") << "B1" << QRect(1200, 4560, 2655, 285) << "<home>/hopmark1.hmb";
+    QTest::newRow("btnMore") << "btnMore" << QRect(3960, 4590, 255, 255) << "...";
+    QTest::newRow("OKButton") << "OKButton" << QRect(1200, 4920, 1215, 375) << "OK";
+    QTest::newRow("CancelButton") << "CancelButton" << QRect(2640, 4920, 1215, 375) << "Cancel";
+}
+
+void TestExporter::controls()
+{
+    QFETCH(QString, name);
+    QFETCH(QRect, twips);
+    QFETCH(QString, text);
+    text.replace(QStringLiteral("<home>"), QDir::homePath());
+
+    const QWidget* control = Forms::exporter().findChild<QWidget*>(name);
+    QVERIFY(control);
+    QCOMPARE(control->geometry(), QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
+    if (const auto* label = qobject_cast<const QLabel*>(control)) {
+        QCOMPARE(label->text(), text);
+        QVERIFY(!label->autoFillBackground());
+    } else if (const auto* edit = qobject_cast<const QLineEdit*>(control)) {
+        QCOMPARE(edit->text(), text);
+    } else {
+        QCOMPARE(qobject_cast<const QPushButton*>(control)->text(), text);
+    }
+}
+
+void TestExporter::fonts()
+{
+    const Exporter& exporter = Forms::exporter();
+    for (const QWidget* control : exporter.findChildren<QWidget*>()) {
+        const QFont font = control->font();
+        QCOMPARE(font.pointSizeF(), 8.25);
+        if (control->objectName() == QStringLiteral("btnMore")) {
+            QCOMPARE(font.family(), QStringLiteral("Arial"));
+            QVERIFY(font.bold());
+        } else {
+            QCOMPARE(font.family(), QStringLiteral("MS Sans Serif"));
+            QVERIFY2(!font.bold(), qPrintable(control->objectName()));
+        }
+    }
+}
+
+void TestExporter::tabOrderStartsAtOk()
+{
+    Exporter& exporter = showExporter();
+    QCOMPARE(exporter.focusWidget(), button(QStringLiteral("OKButton")));
+
+    QStringList order;
+    QWidget* at = button(QStringLiteral("OKButton"));
+    do {
+        if (at->focusPolicy() & Qt::TabFocus)
+            order.append(at->objectName());
+        at = at->nextInFocusChain();
+    } while (at != button(QStringLiteral("OKButton")));
+    const QStringList expected = QStringList{"OKButton", "CancelButton"} + fieldNames + QStringList{"B1", "btnMore"};
+    QCOMPARE(order, expected);
+}
+
+void TestExporter::noDefaultOrCancelButton()
+{
+    Exporter& exporter = showExporter();
+    for (const QPushButton* each : exporter.findChildren<QPushButton*>()) {
+        QVERIFY(!each->isDefault());
+        QVERIFY(!each->autoDefault());
+    }
+    type(QStringLiteral("T1"), QStringLiteral("Home"));
+    type(QStringLiteral("U1"), QStringLiteral("http://a/b"));
+    const QString book = m_world->env.root() + QStringLiteral("/enter.hmb");
+    field(QStringLiteral("B1"))->setText(book);
+
+    QTest::keyClick(field(QStringLiteral("U1")), Qt::Key_Return);
+    QTest::keyClick(field(QStringLiteral("U1")), Qt::Key_Escape);
+    QTest::keyClick(&exporter, Qt::Key_Escape);
+    QVERIFY(exporter.isVisible());
+    QVERIFY(!QFile::exists(book));
+    QVERIFY(m_world->seams.messages.isEmpty());
+}
+
+void TestExporter::okWritesTheBook()
+{
+    Exporter& exporter = showExporter();
+    type(QStringLiteral("T1"), QStringLiteral("Home"));
+    type(QStringLiteral("U1"), QStringLiteral("http://a/b"));
+    // The first book location, in the (temporary) home folder.
+    const QString book = QDir::homePath() + QStringLiteral("/hopmark1.hmb");
+    QCOMPARE(field(QStringLiteral("B1"))->text(), book);
+
+    QTest::mouseClick(button(QStringLiteral("OKButton")), Qt::LeftButton);
+
+    const QByteArray expected = "\"Home\",\"http://a/b\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n";
+    QCOMPARE(expected.size(), 45);
+    QCOMPARE(TestEnvironment::readAll(book), expected);
+    QVERIFY(!exporter.isVisible());
+    QVERIFY(m_world->seams.messages.isEmpty());
+    // The main window is not touched by an export.
+    QVERIFY(m_world->main.calls.isEmpty());
+    QVERIFY(m_world->main.isVisible());
+}
+
+void TestExporter::okWritesAllTenFields()
+{
+    showExporter();
+    QStringList values;
+    for (int i = 0; i < 10; ++i) {
+        values.append(QStringLiteral("%1%2").arg(i % 2 ? "http://x/" : "Page ").arg(i / 2 + 1));
+        type(fieldNames[i], values.last());
+    }
+    const QString book = m_world->env.root() + QStringLiteral("/five.hmb");
+    field(QStringLiteral("B1"))->setText(book);
+    QTest::mouseClick(button(QStringLiteral("OKButton")), Qt::LeftButton);
+
+    QByteArray expected;
+    for (const QString& value : values)
+        expected += (expected.isEmpty() ? "\"" : ",\"") + value.toLatin1() + "\"";
+    QCOMPARE(TestEnvironment::readAll(book), expected + "\r\n");
+}
+
+void TestExporter::firstPageMessage_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("no URL") << "Home"
+                            << "";
+    QTest::newRow("no title") << ""
+                              << "http://a/b";
+    QTest::newRow("neither, page 2 filled") << ""
+                                            << "";
+}
+
+void TestExporter::firstPageMessage()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, url);
+
+    Exporter& exporter = showExporter();
+    type(QStringLiteral("T1"), title);
+    type(QStringLiteral("U1"), url);
+    type(QStringLiteral("T2"), QStringLiteral("Second"));
+    type(QStringLiteral("U2"), QStringLiteral("http://second/"));
+    const QString book = m_world->env.root() + QStringLiteral("/first.hmb");
+    field(QStringLiteral("B1"))->setText(book);
+    const QStringList typed = texts();
+
+    QTest::mouseClick(button(QStringLiteral("OKButton")), Qt::LeftButton);
+
+    QCOMPARE(m_world->seams.messages.size(), 1);
+    const MessageBox::Shown shown = m_world->seams.messages.first();
+    QCOMPARE(shown.icon, MessageBox::Icon::None);
+    QCOMPARE(shown.title, QStringLiteral("Hopmark"));
+    QCOMPARE(shown.text, QStringLiteral("The first page must be\nused to export a book!"));
+    QVERIFY(!QFile::exists(book));
+    QVERIFY(!exporter.isVisible());
+    // The next Export Books... shows the same texts.
+    QCOMPARE(&showExporter(), &exporter);
+    QCOMPARE(texts(), typed);
+    QVERIFY(m_world->main.calls.isEmpty());
+}
+
+void TestExporter::okKeepsTheTexts()
+{
+    Exporter& exporter = showExporter();
+    type(QStringLiteral("T1"), QStringLiteral("Home"));
+    type(QStringLiteral("U1"), QStringLiteral("http://a/b"));
+    type(QStringLiteral("T5"), QStringLiteral("Five"));
+    field(QStringLiteral("B1"))->setText(m_world->env.root() + QStringLiteral("/kept.hmb"));
+    const QStringList typed = texts();
+    QTest::mouseClick(button(QStringLiteral("OKButton")), Qt::LeftButton);
+    settle();
+
+    QCOMPARE(Forms::exporterIfLoaded(), &exporter);
+    QCOMPARE(&showExporter(), &exporter);
+    QCOMPARE(texts(), typed);
+}
+
+void TestExporter::cancelClearsTheTexts()
+{
+    Exporter& exporter = showExporter();
+    type(QStringLiteral("T1"), QStringLiteral("Home"));
+    type(QStringLiteral("U3"), QStringLiteral("http://three/"));
+    field(QStringLiteral("B1"))->setText(m_world->env.root() + QStringLiteral("/gone.hmb"));
+    m_world->main.unload();
+    m_world->main.calls.clear();
+    const QPointer<Exporter> old(&exporter);
+
+    QTest::mouseClick(button(QStringLiteral("CancelButton")), Qt::LeftButton);
+
+    QCOMPARE(m_world->main.calls, QStringList{"show"});
+    QVERIFY(m_world->main.isVisible());
+    QCOMPARE(Forms::exporterIfLoaded(), nullptr);
+    QVERIFY(!exporter.isVisible());
+    settle();
+    QVERIFY(old.isNull());
+    QVERIFY(m_world->seams.endings.isEmpty());
+
+    QStringList empty(10);
+    empty.append(QDir::homePath() + QStringLiteral("/hopmark1.hmb"));
+    showExporter();
+    QCOMPARE(texts(), empty);
+    QVERIFY(!QFile::exists(m_world->env.root() + QStringLiteral("/gone.hmb")));
+}
+
+void TestExporter::closeBoxUnloadsWithoutMain()
+{
+    Exporter& exporter = showExporter();
+    type(QStringLiteral("T1"), QStringLiteral("Home"));
+    const QPointer<Exporter> old(&exporter);
+
+    QVERIFY(exporter.close());
+
+    QCOMPARE(Forms::exporterIfLoaded(), nullptr);
+    QVERIFY(m_world->main.calls.isEmpty());
+    settle();
+    QVERIFY(old.isNull());
+    QCOMPARE(texts().first(), QString());
+
+    // With the main window gone as well, closing the export window ends the program.
+    Forms::exporter().show();
+    m_world->main.unload();
+    QVERIFY(Forms::exporter().close());
+    settle();
+    QCOMPARE(m_world->seams.endings, QList<int>{0});
+}
+
+void TestExporter::unwritableBookKeepsTheTexts_data()
+{
+    QTest::addColumn<QString>("book");
+    QTest::newRow("missing folder") << "/no such folder/book.hmb";
+    QTest::newRow("a folder") << "";
+    QTest::newRow("read-only folder") << "/locked/book.hmb";
+}
+
+void TestExporter::unwritableBookKeepsTheTexts()
+{
+    QFETCH(QString, book);
+    const QString root = m_world->env.root();
+    if (book.startsWith(QStringLiteral("/locked"))) {
+        QVERIFY(QDir(root).mkdir(QStringLiteral("locked")));
+        QFile::setPermissions(root + QStringLiteral("/locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        if (QFileInfo(root + QStringLiteral("/locked")).isWritable())
+            QSKIP("running with rights that ignore folder permissions");
+    }
+    book.prepend(root);
+
+    Exporter& exporter = showExporter();
+    type(QStringLiteral("T1"), QStringLiteral("Home"));
+    type(QStringLiteral("U1"), QStringLiteral("http://a/b"));
+    type(QStringLiteral("T2"), QStringLiteral("Second"));
+    field(QStringLiteral("B1"))->setText(book);
+    const QStringList typed = texts();
+    const QStringList before = m_world->tree();
+
+    QTest::mouseClick(button(QStringLiteral("OKButton")), Qt::LeftButton);
+
+    QCOMPARE(m_world->seams.messages.size(), 1);
+    const MessageBox::Shown report = m_world->seams.messages.first();
+    QCOMPARE(report.icon, MessageBox::Icon::Exclamation);
+    QVERIFY(report.title.startsWith(QStringLiteral("Error ")));
+    QVERIFY(report.text.startsWith(report.title + QStringLiteral(":\n")));
+    QVERIFY(m_world->seams.endings.isEmpty());
+    QVERIFY(exporter.isVisible());
+    QCOMPARE(texts(), typed);
+    QCOMPARE(m_world->tree(), before);
+    QFile::setPermissions(root + QStringLiteral("/locked"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+void TestExporter::quoteInTitleIsRefused_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("page 1") << 1;
+    QTest::newRow("page 4") << 4;
+}
+
+void TestExporter::quoteInTitleIsRefused()
+{
+    QFETCH(int, page);
+    Exporter& exporter = showExporter();
+    for (int i = 1; i <= 5; ++i) {
+        type(QStringLiteral("T%1").arg(i), QStringLiteral("Page %1").arg(i));
+        type(QStringLiteral("U%1").arg(i), QStringLiteral("http://p/%1").arg(i));
+    }
+    type(QStringLiteral("T%1").arg(page), QStringLiteral("The \"best\" page"));
+    const QString book = m_world->env.root() + QStringLiteral("/quoted.hmb");
+    field(QStringLiteral("B1"))->setText(book);
+    const QStringList typed = texts();
+
+    QTest::mouseClick(button(QStringLiteral("OKButton")), Qt::LeftButton);
+
+    QCOMPARE(m_world->seams.messages.size(), 1);
+    const MessageBox::Shown report = m_world->seams.messages.first();
+    QCOMPARE(report.title, QStringLiteral("Error %1").arg(int(Error::BadFileName)));
+    QVERIFY2(report.text.contains(QStringLiteral("page %1").arg(page), Qt::CaseInsensitive), qPrintable(report.text));
+    QVERIFY(!QFile::exists(book));
+    QVERIFY(exporter.isVisible());
+    QCOMPARE(texts(), typed);
+}
+
+void TestExporter::bookLocation_data()
+{
+    QTest::addColumn<std::optional<QString>>("answer");
+    QTest::addColumn<QString>("b1");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("chosen") << std::optional<QString>("/books/new.hmb") << "/books/new.hmb"
+                            << "";
+    QTest::newRow("no extension") << std::optional<QString>("/books/new") << "/books/new"
+                                  << "";
+    QTest::newRow("cancelled") << std::optional<QString>() << "<initial>"
+                               << "";
+    QTest::newRow("empty") << std::optional<QString>("") << "<initial>"
+                           << "Illegal filename: ";
+}
+
+void TestExporter::bookLocation()
+{
+    QFETCH(std::optional<QString>, answer);
+    QFETCH(QString, b1);
+    QFETCH(QString, message);
+    if (b1 == QStringLiteral("<initial>"))
+        b1 = QDir::homePath() + QStringLiteral("/hopmark1.hmb");
+
+    Exporter& exporter = showExporter();
+    type(QStringLiteral("T1"), QStringLiteral("Home"));
+    m_world->seams.answers = {answer};
+
+    QTest::mouseClick(button(QStringLiteral("btnMore")), Qt::LeftButton);
+
+    QCOMPARE(m_world->seams.dialogs.size(), 1);
+    QCOMPARE(m_world->seams.dialogs.first().title, QStringLiteral("Export Book..."));
+    QCOMPARE(field(QStringLiteral("B1"))->text(), b1);
+    QCOMPARE(field(QStringLiteral("T1"))->text(), QStringLiteral("Home"));
+    // The main window is unloaded (its position stored) before the dialog and comes back
+    // in every outcome.
+    QCOMPARE(m_world->main.calls, (QStringList{"unload", "show"}));
+    QVERIFY(m_world->main.isVisible());
+    QVERIFY(exporter.isVisible());
+    if (message.isEmpty()) {
+        QVERIFY(m_world->seams.messages.isEmpty());
+    } else {
+        QCOMPARE(m_world->seams.messages.size(), 1);
+        QCOMPARE(m_world->seams.messages.first().icon, MessageBox::Icon::None);
+        QCOMPARE(m_world->seams.messages.first().title, QStringLiteral("Illegal Filename!"));
+        QCOMPARE(m_world->seams.messages.first().text, message);
+    }
+    QVERIFY(m_world->seams.endings.isEmpty());
+}
+
+void TestExporter::bookLocationError()
+{
+    Exporter& exporter = showExporter();
+    m_world->main.unloadFailure = Error(Error::PermissionDenied, QStringLiteral("Permission denied"));
+    m_world->seams.answers = {QStringLiteral("/books/new.hmb")};
+
+    QTest::mouseClick(button(QStringLiteral("btnMore")), Qt::LeftButton);
+
+    QVERIFY(m_world->seams.dialogs.isEmpty());
+    QCOMPARE(m_world->seams.messages.size(), 1);
+    QCOMPARE(m_world->seams.messages.first().title, QStringLiteral("Error 70"));
+    QCOMPARE(m_world->seams.messages.first().text, QStringLiteral("Error 70:\nPermission denied"));
+    QCOMPARE(field(QStringLiteral("B1"))->text(), QDir::homePath() + QStringLiteral("/hopmark1.hmb"));
+    // After the report the main window is shown again: it must not stay away.
+    QCOMPARE(m_world->main.calls.last(), QStringLiteral("show"));
+    QVERIFY(m_world->main.isVisible());
+    QVERIFY(exporter.isVisible());
+}
+
+QTEST_MAIN(TestExporter)
+#include "tst_exporter.moc"

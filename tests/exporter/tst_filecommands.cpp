@@ -1,0 +1,314 @@
+// SPDX-License-Identifier: MIT
+// The list menu's Browser... and Import Books... commands.
+#include "exporter.h"
+#include "fixture.h"
+
+#include "error.h"
+#include "settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+/// A book file of ten quoted fields, as the export window writes it.
+QByteArray book(const QStringList& fields)
+{
+    QByteArray bytes;
+    for (const QString& field : fields)
+        bytes += (bytes.isEmpty() ? "\"" : ",\"") + field.toUtf8() + "\"";
+    return bytes + "\r\n";
+}
+
+QByteArray linkBytes(const QByteArray& url)
+{
+    return "\"" + url + "\"\r\n";
+}
+
+QStringList linksIn(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+class TestFileCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { m_world = std::make_unique<Fixture>(); }
+    void cleanup() { m_world.reset(); }
+
+    void browserStoresThePath();
+    void browserCancelledKeepsTheOldValue();
+    void browserWithoutSettingsKeyStops();
+    void commandsLoadTheExporterHidden();
+
+    void importThreePages();
+    void importStopsAtEmptyTitle();
+    void importFivePagesReplaces();
+    void importBadBook();
+    void importCancelled();
+    void importFails_data();
+    void importFails();
+    void importHostileTitle_data();
+    void importHostileTitle();
+    void importWithoutSetupKeyStops();
+    void exportThenImport();
+
+private:
+    /// Checks the frame every file command shares: the main window unloaded before the
+    /// dialog, shown after it, the program still running.
+    void checkMainCameBack();
+    std::unique_ptr<Fixture> m_world;
+};
+
+void TestFileCommands::checkMainCameBack()
+{
+    QCOMPARE(m_world->main.calls, (QStringList{"unload", "show"}));
+    QVERIFY(m_world->main.isVisible());
+    settle();
+    QVERIFY(m_world->seams.endings.isEmpty());
+}
+
+void TestFileCommands::browserStoresThePath()
+{
+    m_world->seams.answers = {QStringLiteral("/opt/b/browser")};
+    Forms::exporter().browserCommand();
+
+    QCOMPARE(m_world->seams.dialogs.size(), 1);
+    QCOMPARE(m_world->seams.dialogs.first().title, QStringLiteral("Choose Browser"));
+    QVERIFY(m_world->seams.dialogs.first().executablesOnly);
+    QCOMPARE(readBrowser(), QStringLiteral("/opt/b/browser"));
+    QVERIFY(m_world->seams.messages.isEmpty());
+    checkMainCameBack();
+}
+
+void TestFileCommands::browserCancelledKeepsTheOldValue()
+{
+    m_world->seams.answers = {std::nullopt};
+    Forms::exporter().browserCommand();
+
+    QCOMPARE(m_world->seams.dialogs.size(), 1);
+    QCOMPARE(readBrowser(), QStringLiteral("/usr/bin/old-browser"));
+    QVERIFY(m_world->seams.messages.isEmpty());
+    checkMainCameBack();
+}
+
+void TestFileCommands::browserWithoutSettingsKeyStops()
+{
+    QVERIFY(QFile::remove(SettingsKey::fileFor(Keys::Settings)));
+    m_world->seams.answers = {QStringLiteral("/opt/b/browser")};
+    Forms::exporter().browserCommand();
+
+    // The key is opened before the command's handler: its failure ends the program.
+    QVERIFY(m_world->seams.dialogs.isEmpty());
+    QCOMPARE(m_world->seams.endings, QList<int>{1});
+    QCOMPARE(m_world->seams.messages.size(), 1);
+    QVERIFY(m_world->main.calls.isEmpty());
+}
+
+void TestFileCommands::commandsLoadTheExporterHidden()
+{
+    QCOMPARE(Forms::exporterIfLoaded(), nullptr);
+    Forms::exporter().importCommand();
+    QVERIFY(Forms::exporterIfLoaded());
+    QVERIFY(!Forms::exporterIfLoaded()->isVisible());
+    checkMainCameBack();
+}
+
+void TestFileCommands::importThreePages()
+{
+    const QString path =
+        m_world->env.putFile(QStringLiteral("three.hmb"),
+                             book({"Home", "http://a/b", "News", "http://n/", "Mail", "http://m/x,y", "", "", "", ""}));
+    m_world->seams.answers = {path};
+    Forms::exporter().importCommand();
+
+    QCOMPARE(m_world->seams.dialogs.size(), 1);
+    QCOMPARE(m_world->seams.dialogs.first().title, QStringLiteral("Import Hopmark Book..."));
+    QCOMPARE(m_world->seams.dialogs.first().filter, QStringLiteral("Hopmark Book (*.hmb)"));
+    QCOMPARE(linksIn(m_world->env.linkFolder()), (QStringList{"Home", "Mail", "News"}));
+    QCOMPARE(m_world->env.linkFileBytes(QStringLiteral("Home")), linkBytes("http://a/b"));
+    QCOMPARE(m_world->env.linkFileBytes(QStringLiteral("News")), linkBytes("http://n/"));
+    QCOMPARE(m_world->env.linkFileBytes(QStringLiteral("Mail")), linkBytes("http://m/x,y"));
+    QVERIFY(m_world->seams.messages.isEmpty());
+    checkMainCameBack();
+}
+
+void TestFileCommands::importStopsAtEmptyTitle()
+{
+    const QString path = m_world->env.putFile(
+        QStringLiteral("stops.hmb"),
+        book({"One", "http://1/", "Two", "", "", "http://3/", "Four", "http://4/", "Five", "http://5/"}));
+    m_world->seams.answers = {path};
+    Forms::exporter().importCommand();
+
+    QCOMPARE(linksIn(m_world->env.linkFolder()), (QStringList{"One", "Two"}));
+    QCOMPARE(m_world->env.linkFileBytes(QStringLiteral("Two")), QByteArray("\"\"\r\n"));
+    QVERIFY(m_world->seams.messages.isEmpty());
+    checkMainCameBack();
+}
+
+void TestFileCommands::importFivePagesReplaces()
+{
+    m_world->env.putLinkFile(QStringLiteral("Three"), linkBytes("http://old/"));
+    const QString path = m_world->env.putFile(
+        QStringLiteral("five.hmb"),
+        book({"One", "http://1/", "Two", "http://2/", "Three", "http://3/", "Four", "http://4/", "Five", "http://5/"}));
+    m_world->seams.answers = {path};
+    Forms::exporter().importCommand();
+
+    QCOMPARE(linksIn(m_world->env.linkFolder()), (QStringList{"Five", "Four", "One", "Three", "Two"}));
+    QCOMPARE(m_world->env.linkFileBytes(QStringLiteral("Three")), linkBytes("http://3/"));
+    // The book itself is never changed by an import.
+    QCOMPARE(TestEnvironment::readAll(path), book({"One", "http://1/", "Two", "http://2/", "Three", "http://3/", "Four",
+                                                   "http://4/", "Five", "http://5/"}));
+    checkMainCameBack();
+}
+
+void TestFileCommands::importBadBook()
+{
+    const QString path = m_world->env.putFile(QStringLiteral("bad.hmb"),
+                                              book({"", "http://1/", "Two", "http://2/", "", "", "", "", "", ""}));
+    m_world->seams.answers = {path};
+    Forms::exporter().importCommand();
+
+    QVERIFY(linksIn(m_world->env.linkFolder()).isEmpty());
+    QCOMPARE(m_world->seams.messages.size(), 1);
+    const MessageBox::Shown shown = m_world->seams.messages.first();
+    QCOMPARE(shown.icon, MessageBox::Icon::Information);
+    QCOMPARE(shown.title, QStringLiteral("Bad book"));
+    QCOMPARE(shown.text, path + QStringLiteral(" is empty or not a valid book!"));
+    checkMainCameBack();
+}
+
+void TestFileCommands::importCancelled()
+{
+    m_world->seams.answers = {std::nullopt};
+    const QStringList before = m_world->tree();
+    Forms::exporter().importCommand();
+
+    QCOMPARE(m_world->seams.dialogs.size(), 1);
+    QCOMPARE(m_world->tree(), before);
+    QVERIFY(m_world->seams.messages.isEmpty());
+    checkMainCameBack();
+}
+
+void TestFileCommands::importFails_data()
+{
+    QTest::addColumn<QByteArray>("bytes"); // empty: no file at all
+    QTest::addColumn<int>("error");
+
+    QTest::newRow("short book") << QByteArray("\"Home\",\"http://a/b\",\"News\",\"http://n/\",\"\"\r\n")
+                                << int(Error::InputPastEnd);
+    QTest::newRow("empty file") << QByteArray("") << int(Error::InputPastEnd);
+    QTest::newRow("missing file") << QByteArray() << int(Error::FileNotFound);
+}
+
+void TestFileCommands::importFails()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, error);
+    const QString path = bytes.isNull() ? m_world->env.root() + QStringLiteral("/missing.hmb")
+                                        : m_world->env.putFile(QStringLiteral("short.hmb"), bytes);
+    m_world->seams.answers = {path};
+    Forms::exporter().importCommand();
+
+    QVERIFY(linksIn(m_world->env.linkFolder()).isEmpty());
+    QCOMPARE(m_world->seams.messages.size(), 1);
+    const MessageBox::Shown report = m_world->seams.messages.first();
+    QCOMPARE(report.icon, MessageBox::Icon::Exclamation);
+    QCOMPARE(report.title, QStringLiteral("Error %1").arg(error));
+    QVERIFY(report.text.startsWith(QStringLiteral("Error %1:\n").arg(error)));
+    // The main window comes back after the report too, with the tray icon.
+    checkMainCameBack();
+}
+
+void TestFileCommands::importHostileTitle_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("page");
+
+    for (const char* title : {"../x", "/etc/x", ".hidden", "..", "a/../../x"}) {
+        QTest::addRow("%s on page 1", title) << title << 1;
+        QTest::addRow("%s on page 3", title) << title << 3;
+    }
+}
+
+void TestFileCommands::importHostileTitle()
+{
+    QFETCH(QString, title);
+    QFETCH(int, page);
+
+    QStringList fields = {"One", "http://1/", "Two", "http://2/", "Three", "http://3/", "Four", "http://4/", "", ""};
+    fields[2 * (page - 1)] = title;
+    const QString path = m_world->env.putFile(QStringLiteral("hostile.hmb"), book(fields));
+    const QString parent = QDir::cleanPath(m_world->env.linkFolder() + QStringLiteral(".."));
+    const QStringList rootBefore = m_world->tree();
+    const QStringList parentBefore = QDir(parent).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    m_world->seams.answers = {path};
+
+    Forms::exporter().importCommand();
+
+    // The pages before the refused one stay written; nothing lands anywhere else.
+    QStringList expected;
+    for (int i = 1; i < page; ++i)
+        expected.append(fields[2 * (i - 1)]);
+    expected.sort();
+    QCOMPARE(linksIn(m_world->env.linkFolder()), expected);
+    QStringList rootAfter = m_world->tree();
+    for (const QString& name : expected)
+        rootAfter.removeOne(QDir(m_world->env.root()).relativeFilePath(m_world->env.linkFolder() + name));
+    QCOMPARE(rootAfter, rootBefore);
+    QCOMPARE(QDir(parent).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), parentBefore);
+    QVERIFY(!QFile::exists(QStringLiteral("/etc/x")));
+
+    QCOMPARE(m_world->seams.messages.size(), 1);
+    const MessageBox::Shown report = m_world->seams.messages.first();
+    QCOMPARE(report.title, QStringLiteral("Error %1").arg(int(Error::BadFileName)));
+    QVERIFY2(report.text.contains(QStringLiteral("Page %1").arg(page)), qPrintable(report.text));
+    checkMainCameBack();
+}
+
+void TestFileCommands::importWithoutSetupKeyStops()
+{
+    QVERIFY(QFile::remove(SettingsKey::fileFor(Keys::WindowsSetup)));
+    const QString path =
+        m_world->env.putFile(QStringLiteral("one.hmb"), book({"Home", "http://a/b", "", "", "", "", "", "", "", ""}));
+    m_world->seams.answers = {path};
+    Forms::exporter().importCommand();
+
+    QVERIFY(m_world->seams.dialogs.isEmpty());
+    QCOMPARE(m_world->seams.endings, QList<int>{1});
+    QVERIFY(m_world->main.calls.isEmpty());
+}
+
+void TestFileCommands::exportThenImport()
+{
+    Exporter& exporter = Forms::exporter();
+    exporter.show();
+    exporter.findChild<QLineEdit*>(QStringLiteral("T1"))->setText(QStringLiteral("Home"));
+    exporter.findChild<QLineEdit*>(QStringLiteral("U1"))->setText(QStringLiteral("http://a/b"));
+    exporter.findChild<QLineEdit*>(QStringLiteral("U2"))->setText(QStringLiteral("http://lost/"));
+    QTest::mouseClick(exporter.findChild<QPushButton*>(QStringLiteral("OKButton")), Qt::LeftButton);
+    const QString path = QDir::homePath() + QStringLiteral("/hopmark1.hmb");
+    QVERIFY(QFile::exists(path));
+
+    m_world->seams.answers = {path};
+    exporter.importCommand();
+
+    QCOMPARE(linksIn(m_world->env.linkFolder()), QStringList{"Home"});
+    QCOMPARE(m_world->env.linkFileBytes(QStringLiteral("Home")), linkBytes("http://a/b"));
+    checkMainCameBack();
+}
+
+QTEST_MAIN(TestFileCommands)
+#include "tst_filecommands.moc"

@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: MIT
+// The file dialogs themselves: the test seam and the real dialog.
+#include "filedialog.h"
+
+#include "error.h"
+#include "testenv.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QLineEdit>
+#include <QSortFilterProxyModel>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+namespace {
+
+/// Runs `act` on the real dialog once it is up, from inside its modal loop.
+void whenDialogShows(std::function<void(QFileDialog*)> act)
+{
+    QTimer::singleShot(0, qApp, [act = std::move(act)] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(window); dialog && dialog->isVisible()) {
+                act(dialog);
+                // A dialog that did not take the answer must not leave the test waiting.
+                if (dialog->isVisible()) {
+                    qWarning("the file dialog did not close");
+                    dialog->reject();
+                }
+                return;
+            }
+        }
+        qWarning("no file dialog is shown");
+    });
+}
+
+/// The names a view of the dialog shows below `folder`.
+QStringList shownNames(const QFileDialog* dialog, const QString& folder)
+{
+    const auto* proxy = dialog->proxyModel();
+    const auto* files = qobject_cast<const QFileSystemModel*>(proxy ? proxy->sourceModel() : nullptr);
+    QStringList names;
+    if (!files)
+        return names;
+    const QModelIndex parent = proxy->mapFromSource(files->index(folder));
+    for (int row = 0; row < proxy->rowCount(parent); ++row)
+        names.append(proxy->index(row, 0, parent).data().toString());
+    names.sort();
+    return names;
+}
+
+FileDialogSettings bookDialog(const QString& folder)
+{
+    return {QStringLiteral("Import Hopmark Book..."), QStringLiteral("Hopmark Book (*.hmb)"), folder, QString()};
+}
+
+} // namespace
+
+class TestFileDialog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void cleanup() { FileDialog::setHandler({}); }
+
+    void seamAnswers();
+    void seamCancelThrows();
+    void realDialogCancelThrows();
+    void realDialogTakesNewName();
+    void realDialogAsksNoOverwriteQuestion();
+    void executablesOnly();
+};
+
+void TestFileDialog::seamAnswers()
+{
+    FileDialogSettings seen;
+    FileDialog::setHandler([&seen](const FileDialogSettings& settings) -> std::optional<QString> {
+        seen = settings;
+        return QStringLiteral("/books/a.hmb");
+    });
+    QCOMPARE(FileDialog::choose(nullptr, bookDialog(QStringLiteral("/books"))), QStringLiteral("/books/a.hmb"));
+    QCOMPARE(seen.title, QStringLiteral("Import Hopmark Book..."));
+    QCOMPARE(seen.initialFolder, QStringLiteral("/books"));
+}
+
+void TestFileDialog::seamCancelThrows()
+{
+    FileDialog::setHandler([](const FileDialogSettings&) { return std::optional<QString>(); });
+    try {
+        FileDialog::choose(nullptr, bookDialog(QStringLiteral("/books")));
+        QFAIL("a cancelled dialog returned");
+    } catch (const Error& error) {
+        QCOMPARE(error.number(), 32755);
+        QCOMPARE(error.description(), QStringLiteral("Cancelled"));
+    }
+}
+
+void TestFileDialog::realDialogCancelThrows()
+{
+    TestEnvironment env;
+    bool checked = false;
+    whenDialogShows([&](QFileDialog* dialog) {
+        checked = dialog->windowTitle() == QStringLiteral("Import Hopmark Book...") &&
+                  dialog->nameFilters() == QStringList{QStringLiteral("Hopmark Book (*.hmb)")} &&
+                  dialog->directory().absolutePath() == env.root() && dialog->fileMode() == QFileDialog::AnyFile &&
+                  dialog->acceptMode() == QFileDialog::AcceptOpen && dialog->defaultSuffix().isEmpty();
+        dialog->reject();
+    });
+    try {
+        FileDialog::choose(nullptr, bookDialog(env.root()));
+        QFAIL("a cancelled dialog returned");
+    } catch (const Error& error) {
+        QCOMPARE(error.number(), int(Error::Cancelled));
+    }
+    QVERIFY(checked);
+}
+
+void TestFileDialog::realDialogTakesNewName()
+{
+    TestEnvironment env;
+    whenDialogShows([](QFileDialog* dialog) {
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QTest::keyClicks(name, QStringLiteral("friends"));
+        static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides it; the dialog still checks the name
+    });
+    // A new name without an extension is taken as typed.
+    QCOMPARE(FileDialog::choose(nullptr, bookDialog(env.root())), env.root() + QStringLiteral("/friends"));
+    QVERIFY(!QFile::exists(env.root() + QStringLiteral("/friends")));
+}
+
+void TestFileDialog::realDialogAsksNoOverwriteQuestion()
+{
+    TestEnvironment env;
+    const QString existing = env.putFile(QStringLiteral("old.hmb"), "x");
+    auto settings = bookDialog(env.root());
+    settings.title = QStringLiteral("Export Book...");
+    whenDialogShows([&](QFileDialog* dialog) {
+        dialog->selectFile(existing);
+        static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides it; the dialog still checks the name
+    });
+    QCOMPARE(FileDialog::choose(nullptr, settings), existing);
+    QCOMPARE(TestEnvironment::readAll(existing), QByteArray("x"));
+}
+
+void TestFileDialog::executablesOnly()
+{
+    TestEnvironment env;
+    const QString program = env.putFile(QStringLiteral("browser"), "#!/bin/sh\n");
+    QVERIFY(QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner));
+    env.putFile(QStringLiteral("notes.txt"), "not a program");
+    QVERIFY(QDir(env.root()).mkdir(QStringLiteral("sub")));
+
+    const FileDialogSettings settings{QStringLiteral("Choose Browser"), QStringLiteral("Executable (*)"), env.root(),
+                                      QString(), true};
+    QStringList shown;
+    whenDialogShows([&](QFileDialog* dialog) {
+        // The folder is read in the background; wait until every entry has arrived.
+        const auto* files = qobject_cast<const QFileSystemModel*>(dialog->proxyModel()->sourceModel());
+        QTest::qWaitFor([&] { return files->rowCount(files->index(env.root())) >= 5; });
+        shown = shownNames(dialog, env.root());
+        // Picked in the list, as with the mouse.
+        auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        const QModelIndexList found = list->model()->match(list->model()->index(0, 0, list->rootIndex()),
+                                                           Qt::DisplayRole, QStringLiteral("browser"));
+        if (!found.isEmpty())
+            list->setCurrentIndex(found.first());
+        static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides it; the dialog still checks the name
+    });
+    QCOMPARE(FileDialog::choose(nullptr, settings), program);
+    // Folders stay, so the user can move around; of the files only the program is shown.
+    QVERIFY2(shown.contains(QStringLiteral("sub")), qPrintable(shown.join(',')));
+    QVERIFY2(shown.contains(QStringLiteral("browser")), qPrintable(shown.join(',')));
+    QVERIFY2(!shown.contains(QStringLiteral("notes.txt")), qPrintable(shown.join(',')));
+}
+
+QTEST_MAIN(TestFileDialog)
+#include "tst_filedialog.moc"
