@@ -1,0 +1,124 @@
+// SPDX-License-Identifier: MIT
+// The file commands and the export window together with the real main window.
+#include "shellfixture.h"
+
+#include "exporter.h"
+#include "main.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QTest>
+
+namespace {
+
+QByteArray book(const QStringList& fields)
+{
+    QByteArray bytes;
+    for (const QString& field : fields)
+        bytes += (bytes.isEmpty() ? "\"" : ",\"") + field.toUtf8() + "\"";
+    return bytes + "\r\n";
+}
+
+} // namespace
+
+class TestFilesWithMain : public QObject {
+    Q_OBJECT
+
+private slots:
+    void theChosenBrowserOpensTheNextLink();
+    void importedTitlesAreListed();
+    void afterAFailedImportTheWindowIsBack();
+    void bookLocationBringsTheWindowBack_data();
+    void bookLocationBringsTheWindowBack();
+};
+
+void TestFilesWithMain::theChosenBrowserOpensTheNextLink()
+{
+    ShellFixture f;
+    f.env.provision(1200, 300, QStringLiteral("/usr/bin/old-browser"));
+    f.env.putLinkFile(QStringLiteral("Home"), "\"http://a/b\"\r\n");
+    f.host.show();
+    const QPoint place = f.window()->pos();
+
+    f.seams.answers = {QStringLiteral("/opt/b/browser")};
+    Forms::exporter().browserCommand();
+    QVERIFY(f.window());
+    QVERIFY(f.window()->isVisible());
+    QCOMPARE(f.window()->pos(), place);
+    f.doubleClick(QStringLiteral("Home"));
+
+    QCOMPARE(f.messageTexts(), QStringList());
+    QCOMPARE(f.started.size(), 1);
+    QCOMPARE(f.started.first().program, QStringLiteral("/opt/b/browser"));
+    QCOMPARE(f.started.first().arguments, QStringList{"http://a/b"});
+}
+
+void TestFilesWithMain::importedTitlesAreListed()
+{
+    ShellFixture f;
+    f.env.provision();
+    f.env.putLinkFile(QStringLiteral("Old"), "\"http://old/\"\r\n");
+    f.host.show();
+    QCOMPARE(f.titles(), QStringList{"Old"});
+
+    f.seams.answers = {f.env.putFile(QStringLiteral("three.hmb"), book({"Home", "http://a/b", "News", "http://n/",
+                                                                        "Mail", "http://m/", "", "", "", ""}))};
+    Forms::exporter().importCommand();
+
+    QVERIFY(f.window() && f.window()->isVisible());
+    QCOMPARE(f.titles(), (QStringList{"Home", "Mail", "News", "Old"}));
+    QCOMPARE(f.messageTexts(), QStringList());
+}
+
+void TestFilesWithMain::afterAFailedImportTheWindowIsBack()
+{
+    ShellFixture f;
+    f.env.provision();
+    f.host.show();
+
+    f.seams.answers = {f.env.putFile(QStringLiteral("short.hmb"), "\"Home\",\"http://a/b\"\r\n")};
+    Forms::exporter().importCommand();
+
+    QCOMPARE(f.seams.messages.size(), 1);
+    QCOMPARE(f.seams.messages.first().title, QStringLiteral("Error 62"));
+    QVERIFY(f.window() && f.window()->isVisible());
+    if (QSystemTrayIcon::isSystemTrayAvailable())
+        QVERIFY(f.window()->findChild<QSystemTrayIcon*>(QStringLiteral("SysTray"))->isVisible());
+    settle();
+    QVERIFY(f.seams.endings.isEmpty());
+}
+
+void TestFilesWithMain::bookLocationBringsTheWindowBack_data()
+{
+    QTest::addColumn<std::optional<QString>>("answer");
+    QTest::newRow("chosen") << std::optional<QString>("/books/new.hmb");
+    QTest::newRow("cancelled") << std::optional<QString>();
+    QTest::newRow("empty") << std::optional<QString>("");
+}
+
+void TestFilesWithMain::bookLocationBringsTheWindowBack()
+{
+    QFETCH(std::optional<QString>, answer);
+    ShellFixture f;
+    f.env.provision(1200, 300);
+    f.host.show();
+    const QPoint place = f.window()->pos();
+    Exporter& exporter = Forms::exporter();
+    exporter.show();
+
+    f.seams.answers = {answer};
+    QTest::mouseClick(exporter.findChild<QPushButton*>(QStringLiteral("btnMore")), Qt::LeftButton);
+
+    QVERIFY(f.window() && f.window()->isVisible());
+    QCOMPARE(f.window()->pos(), place);
+    QVERIFY(exporter.isVisible());
+    // Closing the export window now leaves the main window, so the program goes on.
+    QVERIFY(exporter.close());
+    settle();
+    QVERIFY(f.seams.endings.isEmpty());
+    QVERIFY(f.window() && f.window()->isVisible());
+}
+
+QTEST_MAIN(TestFilesWithMain)
+#include "tst_fileswithmain.moc"
