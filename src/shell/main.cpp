@@ -78,6 +78,8 @@ void Main::createStrip()
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(14.25);
+    // Set, not inherited: the window's own font is bold.
+    font.setWeight(QFont::Normal);
     Label1->setFont(font);
     Label1->setStyleSheet(
         QStringLiteral("QLabel { background-color: #000000; color: #00FF00; border: 1px solid #000000; }"));
@@ -109,6 +111,7 @@ void Main::createList()
     Hopmarks->setGeometry(twips(0, 0, 2535, 1500));
     QFont font(QStringLiteral("Arial"));
     font.setPointSizeF(8.25);
+    font.setWeight(QFont::Normal);
     Hopmarks->setFont(font);
     Hopmarks->setFrameStyle(QFrame::Box | QFrame::Plain);
     Hopmarks->setLineWidth(1);

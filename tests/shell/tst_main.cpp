@@ -136,6 +136,7 @@ void TestMain::theStripAndTheTooltips()
     QVERIFY(label->alignment().testFlag(Qt::AlignLeft));
     QCOMPARE(label->font().family(), QStringLiteral("Arial"));
     QCOMPARE(label->font().pointSizeF(), 14.25);
+    QVERIFY(!label->font().bold());
     // Rendered, the strip is black and its text pure green.
     const QImage strip = label->grab().toImage();
     QCOMPARE(strip.pixelColor(strip.width() - 3, strip.height() / 2), QColor(Qt::black));
@@ -148,6 +149,7 @@ void TestMain::theStripAndTheTooltips()
     auto* list = main->findChild<QListView*>(QStringLiteral("Hopmarks"));
     QCOMPARE(list->font().family(), QStringLiteral("Arial"));
     QCOMPARE(list->font().pointSizeF(), 8.25);
+    QVERIFY(!list->font().bold());
     QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
     QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
     QVERIFY(list->uniformItemSizes());
