@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: MIT
+// What the program sets up around its windows before the first one loads.
+#include "startup.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QTest>
+
+class TestStartup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void waylandSessionsRunOnXWayland_data();
+    void waylandSessionsRunOnXWayland();
+    void theApplicationIsSetUp();
+};
+
+void TestStartup::waylandSessionsRunOnXWayland_data()
+{
+    QTest::addColumn<QByteArray>("wayland");
+    QTest::addColumn<QByteArray>("display");
+    QTest::addColumn<QByteArray>("platform");
+    QTest::addColumn<QByteArray>("chosen");
+    QTest::newRow("Wayland with XWayland") << QByteArray("wayland-0") << QByteArray(":0") << QByteArray()
+                                           << QByteArray("xcb");
+    QTest::newRow("Wayland without XWayland") << QByteArray("wayland-0") << QByteArray() << QByteArray()
+                                              << QByteArray();
+    QTest::newRow("the user's own choice") << QByteArray("wayland-0") << QByteArray(":0") << QByteArray("wayland")
+                                           << QByteArray("wayland");
+    QTest::newRow("X11 session") << QByteArray() << QByteArray(":0") << QByteArray() << QByteArray();
+}
+
+void TestStartup::waylandSessionsRunOnXWayland()
+{
+    QFETCH(QByteArray, wayland);
+    QFETCH(QByteArray, display);
+    QFETCH(QByteArray, platform);
+    QFETCH(QByteArray, chosen);
+    const QByteArray names[] = {"WAYLAND_DISPLAY", "DISPLAY", "QT_QPA_PLATFORM"};
+    QByteArray saved[3];
+    bool wasSet[3];
+    const QByteArray values[] = {wayland, display, platform};
+    for (int i = 0; i < 3; ++i) {
+        wasSet[i] = qEnvironmentVariableIsSet(names[i].constData());
+        saved[i] = qgetenv(names[i].constData());
+        if (values[i].isEmpty())
+            qunsetenv(names[i].constData());
+        else
+            qputenv(names[i].constData(), values[i]);
+    }
+
+    Startup::choosePlatform();
+    const QByteArray result = qgetenv("QT_QPA_PLATFORM");
+
+    for (int i = 0; i < 3; ++i) {
+        if (wasSet[i])
+            qputenv(names[i].constData(), saved[i]);
+        else
+            qunsetenv(names[i].constData());
+    }
+    QCOMPARE(result, chosen);
+}
+
+void TestStartup::theApplicationIsSetUp()
+{
+    Startup::setUpApplication();
+
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Hopmark"));
+    QVERIFY(!QGuiApplication::quitOnLastWindowClosed());
+    QVERIFY(QFont::substitutes(QStringLiteral("Arial")).contains(QStringLiteral("Liberation Sans"), Qt::CaseInsensitive));
+    QVERIFY(QFont::substitutes(QStringLiteral("MS Sans Serif")).contains(QStringLiteral("Liberation Sans"), Qt::CaseInsensitive));
+    QVERIFY(!QGuiApplication::windowIcon().isNull());
+    QCOMPARE(QGuiApplication::windowIcon().pixmap(QSize(16, 16), 1.0).size(), QSize(16, 16));
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
