@@ -6,7 +6,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyleOptionFocusRect>
 #include <QWindow>
 
 namespace {
@@ -21,14 +20,16 @@ const QPixmap& pictureFor(QWidget* widget, const QString& svgPath, QPixmap& cach
     return cache;
 }
 
-// The keyboard focus, drawn on the grey face of a picture.
-void drawFocus(QWidget* widget, QPainter& painter, const QRect& rect)
+// The keyboard focus: a ring in the highlight colour around the whole picture, which leaves
+// the small glyph itself untouched.
+void drawFocus(QWidget* widget, QPainter& painter)
 {
-    QStyleOptionFocusRect option;
-    option.initFrom(widget);
-    option.rect = rect;
-    option.backgroundColor = QColor(0xC0, 0xC0, 0xC0);
-    widget->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, widget);
+    const QColor colour = widget->palette().color(QPalette::Highlight);
+    const QRect r = widget->rect();
+    painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), colour);
+    painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), colour);
+    painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), colour);
+    painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), colour);
 }
 
 } // namespace
@@ -55,7 +56,7 @@ void GlyphButton::paintEvent(QPaintEvent*)
     const QPoint offset = isDown() ? QPoint(1, 1) : QPoint(0, 0);
     painter.drawPixmap(offset, pictureFor(this, m_svgPath, m_picture));
     if (hasFocus())
-        drawFocus(this, painter, rect().adjusted(3, 3, -3, -3).translated(offset));
+        drawFocus(this, painter);
 }
 
 PositionHandle::PositionHandle(const QString& svgPath, QWidget* parent) : QWidget(parent), m_svgPath(svgPath)
@@ -73,7 +74,7 @@ void PositionHandle::paintEvent(QPaintEvent*)
         m_picture = QPixmap();
     painter.drawPixmap(0, 0, pictureFor(this, m_svgPath, m_picture));
     if (hasFocus())
-        drawFocus(this, painter, rect().adjusted(3, 3, -3, -3));
+        drawFocus(this, painter);
 }
 
 void PositionHandle::mousePressEvent(QMouseEvent* event)
