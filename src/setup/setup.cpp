@@ -15,7 +15,7 @@ class Creator {
 public:
     explicit Creator(QTextStream& out) : m_out(out) {}
 
-    SettingsKey key(const QString& path)
+    SettingsKey key(const QString& path, const QString& role)
     {
         try {
             return SettingsKey::open(path);
@@ -24,7 +24,7 @@ public:
                 throw;
         }
         SettingsKey key = SettingsKey::create(path);
-        report(QStringLiteral("Created the key %1").arg(where(key)));
+        report(QStringLiteral("Created the %1 %2").arg(role, where(key)));
         return key;
     }
 
@@ -75,7 +75,7 @@ int run(QTextStream& out, QTextStream& err)
 {
     Creator creator(out);
     try {
-        SettingsKey settings = creator.key(Keys::Settings);
+        SettingsKey settings = creator.key(Keys::Settings, QStringLiteral("settings key"));
         creator.value(settings, QStringLiteral("PositionX"), firstPosition);
         creator.value(settings, QStringLiteral("PositionY"), firstPosition);
         if (!settings.contains(QStringLiteral("Browser"))) {
@@ -87,7 +87,7 @@ int run(QTextStream& out, QTextStream& err)
                     << Qt::endl;
         }
 
-        SettingsKey windowsSetup = creator.key(Keys::WindowsSetup);
+        SettingsKey windowsSetup = creator.key(Keys::WindowsSetup, QStringLiteral("Windows setup key"));
         creator.value(windowsSetup, QStringLiteral("WinDir"),
                       QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
                           QStringLiteral("/Hopmark"));

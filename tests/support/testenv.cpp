@@ -8,7 +8,9 @@
 #include <QTest>
 
 TestEnvironment::TestEnvironment()
-    : m_oldConfig(qgetenv("XDG_CONFIG_HOME")), m_oldData(qgetenv("XDG_DATA_HOME"))
+    : m_oldConfig(qgetenv("XDG_CONFIG_HOME")), m_oldData(qgetenv("XDG_DATA_HOME")),
+      m_configWasSet(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")),
+      m_dataWasSet(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
 {
     QVERIFY2(m_dir.isValid(), "no temporary folder");
     QDir(root()).mkpath(QStringLiteral("config"));
@@ -17,10 +19,22 @@ TestEnvironment::TestEnvironment()
     qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome()));
 }
 
+namespace {
+
+void restore(const char* name, const QByteArray& value, bool wasSet)
+{
+    if (wasSet)
+        qputenv(name, value);
+    else
+        qunsetenv(name);
+}
+
+} // namespace
+
 TestEnvironment::~TestEnvironment()
 {
-    qputenv("XDG_CONFIG_HOME", m_oldConfig);
-    qputenv("XDG_DATA_HOME", m_oldData);
+    restore("XDG_CONFIG_HOME", m_oldConfig, m_configWasSet);
+    restore("XDG_DATA_HOME", m_oldData, m_dataWasSet);
 }
 
 QString TestEnvironment::configHome() const

@@ -38,4 +38,5 @@ public:
 private:
     QTemporaryDir m_dir;
     QByteArray m_oldConfig, m_oldData;
+    bool m_configWasSet = false, m_dataWasSet = false;
 };
