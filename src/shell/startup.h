@@ -10,7 +10,8 @@ namespace Startup {
 void choosePlatform();
 
 /// After the application object exists: its name and icon, the fonts, and ending the
-/// program only through the tracking of loaded windows.
+/// program only through the tracking of loaded windows. A platform chosen above is taken
+/// out of the environment again, so that the programs we start do not inherit it.
 void setUpApplication();
 
 } // namespace Startup

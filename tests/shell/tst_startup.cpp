@@ -51,6 +51,9 @@ void TestStartup::waylandSessionsRunOnXWayland()
 
     Startup::choosePlatform();
     const QByteArray result = qgetenv("QT_QPA_PLATFORM");
+    // Once the application has read it, the browser must not inherit our choice.
+    Startup::setUpApplication();
+    const QByteArray inherited = qgetenv("QT_QPA_PLATFORM");
 
     for (int i = 0; i < 3; ++i) {
         if (wasSet[i])
@@ -59,6 +62,7 @@ void TestStartup::waylandSessionsRunOnXWayland()
             qunsetenv(names[i].constData());
     }
     QCOMPARE(result, chosen);
+    QCOMPARE(inherited, platform);
 }
 
 void TestStartup::theApplicationIsSetUp()
