@@ -143,7 +143,13 @@ SettingsKey SettingsKey::open(const QString& path)
     const QString file = fileFor(path);
     if (!QFileInfo(file).isFile())
         throw keyNotFound(path, file);
-    return SettingsKey(path, std::make_unique<QSettings>(file, QSettings::IniFormat));
+    auto store = std::make_unique<QSettings>(file, QSettings::IniFormat);
+    // An unreadable file would otherwise look like a key without values.
+    if (store->status() == QSettings::AccessError)
+        throw Error::forFile(Error::PermissionDenied, file);
+    if (store->status() == QSettings::FormatError)
+        throw Error(Error::PathFileAccess, QStringLiteral("Not a settings file: ") + file);
+    return SettingsKey(path, std::move(store));
 }
 
 SettingsKey SettingsKey::create(const QString& path)

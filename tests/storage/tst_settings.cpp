@@ -11,6 +11,8 @@
 
 #include <cstring>
 
+#include <unistd.h>
+
 namespace {
 
 /// Writes a key's file by hand, as a user with an editor would.
@@ -61,6 +63,7 @@ private slots:
     void linkFolderReadsWinDir();
     void failedWrite();
     void createMakesTheKey();
+    void unreadableKey();
 };
 
 void TestSettings::keyFiles()
@@ -311,6 +314,19 @@ void TestSettings::createMakesTheKey()
     QVERIFY(QDir().mkpath(SettingsKey::fileFor(Keys::WindowsSetup)));
     QCOMPARE(errorOf([] { SettingsKey::open(Keys::WindowsSetup); }), qint32(Error::KeyNotFound));
     QCOMPARE(errorOf([] { SettingsKey::create(Keys::WindowsSetup); }), qint32(Error::PathFileAccess));
+}
+
+void TestSettings::unreadableKey()
+{
+    if (geteuid() == 0)
+        QSKIP("root reads any file");
+    TestEnvironment env;
+    putKeyFile(Keys::Settings, "[General]\nBrowser=/usr/bin/x\n");
+    const QString file = SettingsKey::fileFor(Keys::Settings);
+    QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions()));
+    QString description;
+    QCOMPARE(errorOf([] { readBrowser(); }, &description), qint32(Error::PermissionDenied));
+    QVERIFY2(description.contains(file), qPrintable(description));
 }
 
 QTEST_GUILESS_MAIN(TestSettings)
