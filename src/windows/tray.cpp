@@ -25,12 +25,12 @@
 //   item publishes over D-Bus, so without one a right click shows nothing at all.
 //
 // So the icon must carry a context menu of its own. It cannot be NewItem's `pup`: that menu
-// dies whenever the add-link window is unloaded, but Qt's D-Bus tray keeps a plain pointer to
-// the first menu it was given and deletes that menu's D-Bus adaptor when another one is set,
-// so a menu must outlive the icon it belongs to. The icon's menu is therefore the tray variant
-// (Restore, Exit) made here, owned by the tray, whose items run pup's own commands.
-// activated(Context) pops up pup's tray variant only when no menu is up yet, which is the case
-// with a host that calls ContextMenu instead of showing the published menu.
+// dies whenever the add-link window is unloaded, while Qt's D-Bus tray keeps a plain pointer
+// to the menu it was given, and when given another one deletes the old menu's D-Bus adaptor,
+// which died with that menu. A tray menu must outlive its icon. The icon's menu is therefore
+// the tray variant (Restore, Exit) made here and owned by the tray; its items run pup's own
+// commands. activated(Context) pops up pup's tray variant only when no menu is up yet: with a
+// host that calls ContextMenu instead of showing the published menu.
 
 namespace {
 
