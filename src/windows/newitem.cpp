@@ -163,5 +163,5 @@ void NewItem::OkBTN_Click()
 
 void NewItem::CanBTN_Click()
 {
-    unload();
+    ErrorReport::unhandled([this] { unload(); });
 }
