@@ -195,12 +195,15 @@ void Main::Hopmarks_DblClick()
 {
     ErrorReport::unhandled([this] {
         try {
+            [[maybe_unused]] const SettingsKey setup = SettingsKey::open(Keys::WindowsSetup);
+            [[maybe_unused]] const SettingsKey settings = SettingsKey::open(Keys::Settings);
             const QString folder = linkFolderPath();
             const QString url = Links::readLinkUrl(folder, selectedTitle());
             const QString browser = readBrowser();
             if (browser.isEmpty())
-                throw Error(Error::ValueNotFound, QStringLiteral("No browser program is chosen: the Browser value is "
-                                                                 "empty. Choose one with Browser... in the list's menu."));
+                throw Error(Error::ValueNotFound,
+                            QStringLiteral("No browser program is chosen: the Browser value is "
+                                           "empty. Choose one with Browser... in the list's menu."));
             // The browser would take it for one of its options.
             if (url.startsWith(QLatin1Char('-')))
                 throw Error(Error::InvalidArgument,

@@ -39,12 +39,12 @@ void TestErrorReport::layouts_data()
                                         << "Error -5: Something";
     QTest::newRow("general, largest") << false << 2147483647 << "x" << exclamation << "Error 2147483647"
                                       << "Error 2147483647:\nx";
-    QTest::newRow("general, smallest") << false << int(-2147483647 - 1) << "x" << exclamation
-                                       << "Error -2147483648" << "Error -2147483648:\nx";
+    QTest::newRow("general, smallest") << false << int(-2147483647 - 1) << "x" << exclamation << "Error -2147483648"
+                                       << "Error -2147483648:\nx";
     QTest::newRow("general, empty description") << false << 62 << "" << exclamation << "Error 62"
                                                 << "Error 62:\n";
-    QTest::newRow("add-link, markup kept as text")
-        << true << 52 << "Bad file name \"<b>x</b>\"" << critical << "Error" << "Error 52: Bad file name \"<b>x</b>\"";
+    QTest::newRow("add-link, markup kept as text") << true << 52 << "Bad file name \"<b>x</b>\"" << critical << "Error"
+                                                   << "Error 52: Bad file name \"<b>x</b>\"";
 }
 
 void TestErrorReport::layouts()

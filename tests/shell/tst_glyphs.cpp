@@ -43,8 +43,9 @@ void TestGlyphs::glyphsAreSharp()
     const QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            QVERIFY2(palette.contains(image.pixel(x, y)),
-                     qPrintable(QStringLiteral("blended pixel %1 at %2,%3").arg(image.pixel(x, y), 8, 16).arg(x).arg(y)));
+            QVERIFY2(
+                palette.contains(image.pixel(x, y)),
+                qPrintable(QStringLiteral("blended pixel %1 at %2,%3").arg(image.pixel(x, y), 8, 16).arg(x).arg(y)));
     // The black glyph is there, on the grey face inside the raised edge.
     const int edge = int(2 * ratio);
     int glyph = 0;

@@ -428,8 +428,8 @@ void TestMain::draggingTheHandleMovesTheWindow()
     QMouseEvent press(QEvent::MouseButtonPress, grip, start, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(handle, &press);
     for (const QPoint by : {QPoint(10, 5), QPoint(40, 25)}) {
-        QMouseEvent move(QEvent::MouseMove, handle->mapFromGlobal(start + by), start + by, Qt::NoButton,
-                         Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, handle->mapFromGlobal(start + by), start + by, Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
         QApplication::sendEvent(handle, &move);
     }
     QMouseEvent release(QEvent::MouseButtonRelease, handle->mapFromGlobal(start + QPoint(40, 25)),

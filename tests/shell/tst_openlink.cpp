@@ -32,15 +32,13 @@ void TestOpenLink::theBrowserGetsTheUrlAsItsOneArgument_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("url");
     QTest::newRow("plain") << "/usr/bin/browser" << QByteArray("\"http://a/b\"\r\n") << "http://a/b";
-    QTest::newRow("browser path with blanks") << "/opt/My Browser/bin/the browser"
-                                              << QByteArray("\"http://a/b\"\r\n") << "http://a/b";
+    QTest::newRow("browser path with blanks")
+        << "/opt/My Browser/bin/the browser" << QByteArray("\"http://a/b\"\r\n") << "http://a/b";
     QTest::newRow("bare program name") << "firefox" << QByteArray("\"http://a/b\"\r\n") << "http://a/b";
     QTest::newRow("URL with blanks and quotes")
-        << "/usr/bin/browser" << QByteArray("\"http://a/b c 'd' $(x) `y` ; z\"\r\n")
-        << "http://a/b c 'd' $(x) `y` ; z";
+        << "/usr/bin/browser" << QByteArray("\"http://a/b c 'd' $(x) `y` ; z\"\r\n") << "http://a/b c 'd' $(x) `y` ; z";
     QTest::newRow("URL with a comma") << "/usr/bin/browser" << QByteArray("\"http://a/b,c\"\r\n") << "http://a/b,c";
-    QTest::newRow("unquoted, put in by hand") << "/usr/bin/browser" << QByteArray("  http://a/b  \r\n")
-                                              << "http://a/b";
+    QTest::newRow("unquoted, put in by hand") << "/usr/bin/browser" << QByteArray("  http://a/b  \r\n") << "http://a/b";
 }
 
 void TestOpenLink::theBrowserGetsTheUrlAsItsOneArgument()
@@ -176,10 +174,10 @@ void TestOpenLink::aRealBrowserProgramReceivesExactlyTheUrl()
     QVERIFY(QDir(f.env.root()).mkpath("my programs"));
     const QString output = f.env.root() + "/arguments";
     // Every argument on a line of its own, after their count; written whole, then renamed.
-    const QString browser = f.env.putFile("my programs/fake browser",
-                                          "#!/bin/sh\n"
-                                          "printf '%s\\n' \"$#\" \"$@\" > \"$0.out\" && mv \"$0.out\" \"" +
-                                              QFile::encodeName(output) + "\"\n");
+    const QString browser =
+        f.env.putFile("my programs/fake browser", "#!/bin/sh\n"
+                                                  "printf '%s\\n' \"$#\" \"$@\" > \"$0.out\" && mv \"$0.out\" \"" +
+                                                      QFile::encodeName(output) + "\"\n");
     QVERIFY(QFile::setPermissions(browser, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
     f.env.provision(1200, 300, browser);
     f.env.putLinkFile("Link", "\"http://a/b c?d='e'&f=\"\"\r\n");

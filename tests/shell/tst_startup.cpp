@@ -21,12 +21,12 @@ void TestStartup::waylandSessionsRunOnXWayland_data()
     QTest::addColumn<QByteArray>("display");
     QTest::addColumn<QByteArray>("platform");
     QTest::addColumn<QByteArray>("chosen");
-    QTest::newRow("Wayland with XWayland") << QByteArray("wayland-0") << QByteArray(":0") << QByteArray()
-                                           << QByteArray("xcb");
-    QTest::newRow("Wayland without XWayland") << QByteArray("wayland-0") << QByteArray() << QByteArray()
-                                              << QByteArray();
-    QTest::newRow("the user's own choice") << QByteArray("wayland-0") << QByteArray(":0") << QByteArray("wayland")
-                                           << QByteArray("wayland");
+    QTest::newRow("Wayland with XWayland")
+        << QByteArray("wayland-0") << QByteArray(":0") << QByteArray() << QByteArray("xcb");
+    QTest::newRow("Wayland without XWayland")
+        << QByteArray("wayland-0") << QByteArray() << QByteArray() << QByteArray();
+    QTest::newRow("the user's own choice")
+        << QByteArray("wayland-0") << QByteArray(":0") << QByteArray("wayland") << QByteArray("wayland");
     QTest::newRow("X11 session") << QByteArray() << QByteArray(":0") << QByteArray() << QByteArray();
 }
 
@@ -71,8 +71,10 @@ void TestStartup::theApplicationIsSetUp()
 
     QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Hopmark"));
     QVERIFY(!QGuiApplication::quitOnLastWindowClosed());
-    QVERIFY(QFont::substitutes(QStringLiteral("Arial")).contains(QStringLiteral("Liberation Sans"), Qt::CaseInsensitive));
-    QVERIFY(QFont::substitutes(QStringLiteral("MS Sans Serif")).contains(QStringLiteral("Liberation Sans"), Qt::CaseInsensitive));
+    QVERIFY(
+        QFont::substitutes(QStringLiteral("Arial")).contains(QStringLiteral("Liberation Sans"), Qt::CaseInsensitive));
+    QVERIFY(QFont::substitutes(QStringLiteral("MS Sans Serif"))
+                .contains(QStringLiteral("Liberation Sans"), Qt::CaseInsensitive));
     QVERIFY(!QGuiApplication::windowIcon().isNull());
     QCOMPARE(QGuiApplication::windowIcon().pixmap(QSize(16, 16), 1.0).size(), QSize(16, 16));
 }
