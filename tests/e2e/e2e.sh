@@ -80,7 +80,9 @@ make_world() {
     export XDG_RUNTIME_DIR="$WORK/runtime"
     mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
-    unset WAYLAND_DISPLAY SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
+    unset WAYLAND_DISPLAY SESSION_MANAGER
+    # No session bus: none of the user's desktop is reached, and none is started for us.
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$WORK/no-bus"
     SETTINGS="$XDG_CONFIG_HOME/Ormond Software/Hopmark.conf"
 }
 
