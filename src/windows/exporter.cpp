@@ -5,12 +5,12 @@
 #include "error.h"
 #include "errorreport.h"
 #include "forms.h"
+#include "icons.h"
 #include "messagebox.h"
 
 #include <QCloseEvent>
 #include <QDir>
 #include <QFont>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -46,7 +46,7 @@ Exporter::Exporter()
     setWindowTitle(QStringLiteral("Export Book..."));
     // A fixed dialog frame with a close box only. A tool window stays out of the task bar.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowIcon(QIcon(QStringLiteral(":/additem.svg")));
+    setWindowIcon(Icons::addItem());
     setFont(fontOf(QStringLiteral("MS Sans Serif"), false));
     setFixedSize(px(5295), px(5340));
     createControls();

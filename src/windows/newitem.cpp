@@ -4,10 +4,10 @@
 #include "error.h"
 #include "errorreport.h"
 #include "forms.h"
+#include "icons.h"
 #include "links.h"
 #include "messagebox.h"
 #include "settings.h"
-#include "tray.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -45,7 +45,7 @@ NewItem::NewItem()
 {
     setObjectName(QStringLiteral("NewItem"));
     setWindowTitle(QStringLiteral("Add New Item"));
-    setWindowIcon(renderedIcon(QStringLiteral(":/additem.svg"), {16, 32}));
+    setWindowIcon(Icons::addItem());
     setFont(pointFont(QStringLiteral("MS Sans Serif"), 8.25, true));
     // The program ends when its last loaded window is unloaded, hidden or not; Qt must not
     // end it when this window closes while the main window is hidden.

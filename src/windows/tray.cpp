@@ -3,14 +3,10 @@
 
 #include "errorreport.h"
 #include "forms.h"
+#include "icons.h"
 #include "newitem.h"
 
 #include <QCursor>
-#include <QIcon>
-#include <QPainter>
-#include <QPixmap>
-#include <QSet>
-#include <QSvgRenderer>
 #include <QWidget>
 
 // How a right click on the icon reaches us. Qt speaks two tray protocols on Linux:
@@ -32,38 +28,11 @@
 // commands. activated(Context) pops up pup's tray variant only when no menu is up yet: with a
 // host that calls ContextMenu instead of showing the published menu.
 
-namespace {
-
-const QList<int> trayIconSizes{16, 22, 24, 32, 48, 64};
-
-} // namespace
-
-QIcon renderedIcon(const QString& svgResource, const QList<int>& sizes)
-{
-    QSvgRenderer renderer(svgResource);
-    QIcon icon;
-    QSet<int> done;
-    for (const int size : sizes) {
-        for (const int pixels : {size, 2 * size}) {
-            if (done.contains(pixels))
-                continue;
-            done.insert(pixels);
-            QPixmap pixmap(pixels, pixels);
-            pixmap.fill(Qt::transparent);
-            QPainter painter(&pixmap);
-            renderer.render(&painter);
-            painter.end();
-            icon.addPixmap(pixmap);
-        }
-    }
-    return icon;
-}
-
 Tray::Tray(QWidget* mainWindow) : QObject(mainWindow), SysTray(this)
 {
     setObjectName(QStringLiteral("Tray"));
     SysTray.setObjectName(QStringLiteral("SysTray"));
-    SysTray.setIcon(renderedIcon(QStringLiteral(":/hopmark.svg"), trayIconSizes));
+    SysTray.setIcon(Icons::program());
     SysTray.setToolTip(QStringLiteral("Hopmark"));
 
     // The same captions as pup's tray variant; each item runs pup's command, and reaching

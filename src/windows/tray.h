@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QList>
 #include <QMenu>
 #include <QObject>
 #include <QSystemTrayIcon>
 
-class QIcon;
-class QString;
 class QWidget;
 
 /// The main window's tray icon. It lives and dies with the main window.
@@ -35,7 +32,3 @@ private:
     QMenu m_platformMenu;
     QSystemTrayIcon SysTray;
 };
-
-/// Renders an SVG resource into an icon at each of `sizes` (logical pixels), at 1x and 2x,
-/// so that every size is drawn from the vector picture instead of being scaled from a bitmap.
-QIcon renderedIcon(const QString& svgResource, const QList<int>& sizes);

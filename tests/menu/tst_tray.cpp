@@ -4,6 +4,7 @@
 #include "fixture.h"
 
 #include "newitem.h"
+#include "icons.h"
 #include "tray.h"
 
 #include <QAction>
@@ -181,7 +182,7 @@ void TestTray::goesWithTheMainWindow()
 
 void TestTray::renderedIconSizes()
 {
-    const QIcon icon = renderedIcon(QStringLiteral(":/additem.svg"), {16, 32});
+    const QIcon icon = Icons::rendered(QStringLiteral(":/additem.svg"), {16, 32});
     QList<QSize> sizes = icon.availableSizes();
     std::sort(sizes.begin(), sizes.end(), [](QSize a, QSize b) { return a.width() < b.width(); });
     QCOMPARE(sizes, (QList<QSize>{{16, 16}, {32, 32}, {64, 64}}));

@@ -17,11 +17,27 @@ QPixmap Icons::render(const QString& path, QSize logicalSize, qreal devicePixelR
     return pixmap;
 }
 
+QIcon Icons::rendered(const QString& path, const QList<int>& sizes)
+{
+    QIcon icon;
+    QList<int> done;
+    for (const int size : sizes) {
+        for (const int pixels : {size, 2 * size}) {
+            if (done.contains(pixels))
+                continue;
+            done.append(pixels);
+            icon.addPixmap(render(path, QSize(pixels, pixels), 1.0));
+        }
+    }
+    return icon;
+}
+
 QIcon Icons::program()
 {
-    static const QString path = QStringLiteral(":/hopmark.svg");
-    QIcon icon;
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
-        icon.addPixmap(render(path, QSize(size, size), 1.0));
-    return icon;
+    return rendered(QStringLiteral(":/hopmark.svg"), {16, 22, 24, 32, 48, 64});
+}
+
+QIcon Icons::addItem()
+{
+    return rendered(QStringLiteral(":/additem.svg"), {16, 32});
 }

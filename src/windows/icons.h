@@ -13,7 +13,13 @@ namespace Icons {
 /// Renders the SVG resource `path` into a pixmap of `logicalSize` at `devicePixelRatio`.
 QPixmap render(const QString& path, QSize logicalSize, qreal devicePixelRatio);
 
-/// The program's icon (a sheet of paper with a paper clip), at the usual icon sizes.
+/// An icon of the SVG resource `path`, drawn at each of `sizes` (logical pixels) at 1x and 2x.
+QIcon rendered(const QString& path, const QList<int>& sizes);
+
+/// The program's icon (a sheet of paper with a paper clip), also the tray icon.
 QIcon program();
+
+/// The add-link and export windows' icon (a blue disc with a white plus).
+QIcon addItem();
 
 } // namespace Icons
