@@ -1,69 +1,31 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The real hopmark under Xvfb, with a stand-in tray host on a private session bus, driven as
-# a user would drive it: New... from the list's menu adds a link, Delete... removes one, and
-# the tray icon's menu, as a StatusNotifierItem host shows it, restores the hidden window and
-# exits.
+# a user would drive it: New... from the list's menu adds a link, Delete... removes one,
+# Import Books... turns a book's pages into links, and the tray icon's menu, as a
+# StatusNotifierItem host shows it, restores the hidden window and exits.
 #
 # Usage: e2e_menu.sh HOPMARK HOPMARK_SETUP SOURCE_DIR
+#
+# Each step is a function; run_steps at the end calls them in order.
 set -euo pipefail
 
 HOPMARK=$1
 HOPMARK_SETUP=$2
 SOURCE_DIR=$3
 HERE=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=lib.sh
+source "$HERE/lib.sh"
 
 # --- Helpers -----------------------------------------------------------------------------
 
-fail() {
-    echo "FAIL: $*" >&2
-    if [ -n "${WORK:-}" ] && [ -s "$WORK/hopmark.log" ]; then
-        echo "--- hopmark's output:" >&2
-        cat "$WORK/hopmark.log" >&2
-    fi
-    exit 1
-}
-
-step() {
-    echo "--- $*"
-}
-
-# Waits up to $1 seconds for the command after it to succeed.
-wait_for() {
-    local seconds=$1
-    shift
-    local tries=$((seconds * 10))
-    while ! "$@" 2>/dev/null; do
-        tries=$((tries - 1))
-        [ "$tries" -gt 0 ] || return 1
-        sleep 0.1
-    done
-}
-
-stop() {
-    if [ -n "${1:-}" ] && kill -0 "$1" 2>/dev/null; then
-        kill "$1" 2>/dev/null || true
-        wait "$1" 2>/dev/null || true
-    fi
-}
-
-cleanup() {
-    stop "${HOPMARK_PID:-}"
-    stop "${HOST_PID:-}"
-    stop "${BUS_PID:-}"
-    stop "${XVFB_PID:-}"
-    [ -n "${WORK:-}" ] && rm -rf "$WORK"
-}
-trap cleanup EXIT
-
-ensure_tools() {
-    if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null || ! command -v xwininfo >/dev/null; then
-        "$SOURCE_DIR/scripts/deps.sh"
-    fi
+# Besides the display tools: a bus of our own, and a Python that can play the tray host.
+ensure_bus_tools() {
     command -v dbus-daemon >/dev/null || fail "dbus-daemon is not installed"
     command -v gdbus >/dev/null || fail "gdbus is not installed"
     # The system's Python carries the D-Bus bindings; another python3 may come first on PATH.
     PYTHON=
+    local candidate
     for candidate in /usr/bin/python3 python3; do
         if "$candidate" -c 'import dbus, gi' 2>/dev/null; then
             PYTHON=$candidate
@@ -73,77 +35,23 @@ ensure_tools() {
     [ -n "$PYTHON" ] || fail "no python3 with the dbus and gi modules"
 }
 
-# A private home, store, link folder and session bus: nothing of the real user's is used.
-make_world() {
-    WORK=$(mktemp -d)
-    export HOME="$WORK/home"
-    export XDG_CONFIG_HOME="$WORK/config"
-    export XDG_DATA_HOME="$WORK/data"
-    export XDG_CACHE_HOME="$WORK/cache"
-    export XDG_RUNTIME_DIR="$WORK/runtime"
-    mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_DATA_HOME" "$XDG_CACHE_HOME" "$XDG_RUNTIME_DIR"
-    chmod 700 "$XDG_RUNTIME_DIR"
-    unset WAYLAND_DISPLAY SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS
-    SETTINGS="$XDG_CONFIG_HOME/Ormond Software/Hopmark.conf"
-}
-
-start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
-    XVFB_PID=$!
-    wait_for 20 test -s "$WORK/display" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-    export DISPLAY=":$(head -n 1 "$WORK/display")"
-}
-
 host_is_up() {
     gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
         -m org.freedesktop.DBus.NameHasOwner org.kde.StatusNotifierWatcher | grep -q true
 }
 
+# A private session bus, and on it the stand-in host, which writes the bus name of every
+# item that registers to $ITEMS.
 start_tray_host() {
     dbus-daemon --session --nofork --print-address=3 3>"$WORK/bus" >"$WORK/bus.log" 2>&1 &
-    BUS_PID=$!
+    track_helper $!
     wait_for 20 test -s "$WORK/bus" || fail "no session bus: $(cat "$WORK/bus.log")"
     DBUS_SESSION_BUS_ADDRESS=$(head -n 1 "$WORK/bus")
     export DBUS_SESSION_BUS_ADDRESS
     ITEMS="$WORK/items"
     "$PYTHON" "$HERE/fake_tray_host.py" "$ITEMS" >"$WORK/host.log" 2>&1 &
-    HOST_PID=$!
+    track_helper $!
     wait_for 20 host_is_up || fail "the tray host did not start: $(cat "$WORK/host.log")"
-}
-
-set_setting() {
-    sed -i "/^$1=/d" "$SETTINGS"
-    sed -i "/^\[General\]/a $1=$2" "$SETTINGS"
-}
-
-setting() {
-    sed -n "s/^$1=//p" "$SETTINGS"
-}
-
-link_folder() {
-    local windir
-    windir=$(sed -n 's/^WinDir=//p' "$XDG_CONFIG_HOME/Microsoft/Windows/CurrentVersion/Setup.conf")
-    echo "$windir/System/Hopmark/"
-}
-
-# A browser that writes down the one argument it was called with.
-make_fake_browser() {
-    BROWSER="$WORK/browser"
-    RECEIVED="$WORK/received"
-    printf '#!/bin/sh\nprintf "%%s" "$1" >"%s.part" && mv "%s.part" "%s"\n' "$RECEIVED" "$RECEIVED" "$RECEIVED" \
-        >"$BROWSER"
-    chmod +x "$BROWSER"
-}
-
-# The window titled exactly $1 that is visible; sets WINDOW.
-find_window() {
-    WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name "^$1\$" | head -n 1) ||
-        fail "no window \"$1\" appeared"
-    [ -n "$WINDOW" ] || fail "no window \"$1\" appeared"
-}
-
-no_visible_window() {
-    ! xdotool search --onlyvisible --name "^$1\$" >/dev/null
 }
 
 # The list refresh makes a new main window: find it again.
@@ -152,7 +60,8 @@ find_main() {
     MAIN=$WINDOW
 }
 
-# Rows of the list: 1 at y 7, 2 at y 22 (8.25 point rows are 12 to 16 pixels high).
+# Rows of the list: 1 at y 7, 2 at y 22 (8.25 point rows are 12 to 16 pixels high, so only
+# these two points are sure to fall in their rows).
 row_y() {
     echo $((15 * $1 - 8))
 }
@@ -160,46 +69,78 @@ row_y() {
 # The list's menu, opened with the right button over row 1, and its item number $1 chosen
 # with the keyboard, as the menu has no default item.
 choose_from_list_menu() {
-    xdotool mousemove --window "$MAIN" 40 "$(row_y 1)" click 3
-    sleep 0.5
-    local keys=()
+    click_at "$MAIN" 40 "$(row_y 1)" 3
+    wait_for 10 popup_menu_shown || fail "the list's menu did not open"
+    local keys=() i
     for ((i = 0; i < $1; i++)); do keys+=(Down); done
     xdotool key "${keys[@]}" Return
+    wait_for 10 no_popup_menu || fail "the list's menu stayed open"
 }
 
 # Double-clicks row $1 and expects the browser to receive $2: the list shows that link there.
 expect_row_opens() {
     rm -f "$RECEIVED"
-    xdotool mousemove --window "$MAIN" 40 "$(row_y "$1")"
-    xdotool click --repeat 2 --delay 80 1
-    wait_for 10 test -e "$RECEIVED" || fail "row $1 opened nothing, expected $2"
-    [ "$(cat "$RECEIVED")" = "$2" ] || fail "row $1 opened $(cat "$RECEIVED"), expected $2"
+    double_click_at "$MAIN" 40 "$(row_y "$1")"
+    expect_browser_received "$2"
 }
 
-# The tray item that registered last, and the id of its menu item labelled $1.
-tray_item() {
-    tail -n 1 "$ITEMS"
+# Expects the list to show exactly the links whose URLs are given, in that order: walks it
+# with the keyboard from the first row, opening each with Return, so that no row's height
+# is assumed. Past the last row Down stays on it.
+expect_list_opens() {
+    rm -f "$RECEIVED"
+    click_at "$MAIN" 40 "$(row_y 1)"
+    xdotool windowfocus --sync "$MAIN" key Home
+    local url last=
+    for url in "$@"; do
+        xdotool key Return
+        expect_browser_received "$url"
+        xdotool key Down
+        last=$url
+    done
+    xdotool key Return
+    expect_browser_received "$last"
+}
+
+# The newest tray item that is still on the bus: every refresh of the list puts a new icon
+# up, which registers anew.
+live_tray_item() {
+    local item
+    while read -r item; do
+        if gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
+            -m org.freedesktop.DBus.NameHasOwner "$item" | grep -q true; then
+            echo "$item"
+            return 0
+        fi
+    done < <(tac "$ITEMS")
+    return 1
+}
+
+tray_layout() {
+    gdbus call --session -d "$(live_tray_item)" -o /MenuBar -m com.canonical.dbusmenu.GetLayout -- 0 -1 '@as []'
+}
+
+tray_labels() {
+    tray_layout | grep -o "'label': <'[^']*'>" | tr '\n' ' '
 }
 
 tray_menu_id() {
-    gdbus call --session -d "$(tray_item)" -o /MenuBar -m com.canonical.dbusmenu.GetLayout -- 0 -1 '@as []' |
-        grep -o "([0-9]*, {[^}]*'label': <'$1'>" | grep -o '^([0-9]*' | tr -d '('
+    tray_layout | grep -o "([0-9]*, {[^}]*'label': <'$1'>" | grep -o '^([0-9]*' | tr -d '('
+}
+
+tray_menu_reads() {
+    [ "$(tray_labels)" = "$1" ]
 }
 
 # --- Steps -------------------------------------------------------------------------------
 
 step_start() {
     step "start hopmark with a StatusNotifierItem host"
-    "$HOPMARK_SETUP" >/dev/null
-    set_setting PositionX 1500
-    set_setting PositionY 900
+    make_store 1500 900
     make_fake_browser
-    set_setting Browser "$BROWSER"
-    printf '"http://alpha.example/"\r\n' >"$(link_folder)Alpha site"
-    printf '"http://zulu.example/"\r\n' >"$(link_folder)Zulu"
-    : >"$WORK/hopmark.log"
-    QT_QPA_PLATFORM=xcb "$HOPMARK" >>"$WORK/hopmark.log" 2>&1 &
-    HOPMARK_PID=$!
+    put_link "Alpha site" "http://alpha-site.example/"
+    put_link "Zulu" "http://zulu.example/"
+    start_hopmark
     find_main
     wait_for 10 test -s "$ITEMS" || fail "no tray icon registered with the host"
 }
@@ -216,9 +157,8 @@ step_add_link() {
     xdotool key Return
     local file
     file="$(link_folder)Mid site"
-    wait_for 10 test -e "$file" || fail "no link file written"
-    [ "$(od -An -c "$file" | tr -s ' ')" = "$(printf '"http://mid.example/a,b"\r\n' | od -An -c | tr -s ' ')" ] ||
-        fail "the link file holds $(od -An -c "$file")"
+    wait_for_file "$file" || fail "no link file written"
+    expect_file_bytes "$file" '"http://mid.example/a,b"\r\n'
     wait_for 10 no_visible_window "Add New Item" || fail "the add-link window stayed"
     find_main
     expect_row_opens 2 "http://mid.example/a,b"
@@ -234,42 +174,80 @@ step_delete_link() {
     expect_row_opens 2 "http://zulu.example/"
 }
 
+# A book of three pages, its fourth title empty: the import writes three links and stops.
+step_import_book() {
+    step "Import Books... from the list's menu, answer the file dialog, the pages become links"
+    local book="$WORK/books/three pages.hmb"
+    local content='"Alpha","http://alpha.example/","Beta","http://beta.example/","Gamma","http://gamma.example/","","","",""\r\n'
+    mkdir -p "$(dirname "$book")"
+    printf "$content" >"$book"
+
+    choose_from_list_menu 4
+    find_window "Import Hopmark Book..."
+    local dialog=$WINDOW
+    # The main window is unloaded while the dialog is up.
+    wait_for 10 no_visible_window Jumpnest || fail "the main window stayed during the import dialog"
+    # Qt's own dialog starts with the keyboard in its file name box.
+    xdotool windowfocus --sync "$dialog"
+    xdotool type --delay 20 "$book"
+    xdotool key Return
+    wait_for 10 no_visible_window "Import Hopmark Book..." || fail "the import dialog stayed"
+
+    local folder
+    folder=$(link_folder)
+    wait_for_file "${folder}Gamma" || fail "the import wrote no link for the third page"
+    expect_file_bytes "${folder}Alpha" '"http://alpha.example/"\r\n'
+    expect_file_bytes "${folder}Beta" '"http://beta.example/"\r\n'
+    expect_file_bytes "${folder}Gamma" '"http://gamma.example/"\r\n'
+    local listing
+    listing=$(cd "$folder" && ls -A | tr '\n' '|')
+    [ "$listing" = "Alpha|Alpha site|Beta|Gamma|Zulu|" ] || fail "the link folder holds $listing"
+    expect_file_bytes "$book" "$content"
+
+    # The main window is back with the new titles among the old, in case-insensitive order.
+    find_main
+    expect_row_opens 1 "http://alpha.example/"
+    expect_list_opens "http://alpha.example/" "http://alpha-site.example/" "http://beta.example/" \
+        "http://gamma.example/" "http://zulu.example/"
+}
+
 step_tray() {
     step "the tray menu over D-Bus: Restore brings the hidden window back, Exit ends"
-    local labels
-    labels=$(gdbus call --session -d "$(tray_item)" -o /MenuBar -m com.canonical.dbusmenu.GetLayout -- 0 -1 '@as []' |
-        grep -o "'label': <'[^']*'>" | tr '\n' ' ')
-    [ "$labels" = "'label': <'_Restore'> 'label': <'E_xit'> " ] || fail "the tray menu reads $labels"
+    wait_for 10 tray_menu_reads "'label': <'_Restore'> 'label': <'E_xit'> " ||
+        fail "the tray menu reads $(tray_labels)"
 
     # btnHide: 132, 104, 16 x 16.
-    xdotool mousemove --window "$MAIN" 140 112 click 1
+    click_at "$MAIN" 140 112
     wait_for 10 no_visible_window Jumpnest || fail "Minimize did not hide the window"
-    gdbus call --session -d "$(tray_item)" -o /MenuBar -m com.canonical.dbusmenu.Event -- \
+    gdbus call --session -d "$(live_tray_item)" -o /MenuBar -m com.canonical.dbusmenu.Event -- \
         "$(tray_menu_id _Restore)" clicked '<0>' 0 >/dev/null
     find_main
 
-    xdotool mousemove --window "$MAIN" 140 112 click 1
+    click_at "$MAIN" 140 112
     wait_for 10 no_visible_window Jumpnest || fail "Minimize did not hide the window"
-    gdbus call --session -d "$(tray_item)" -o /StatusNotifierItem -m org.kde.StatusNotifierItem.Activate 0 0 \
+    gdbus call --session -d "$(live_tray_item)" -o /StatusNotifierItem -m org.kde.StatusNotifierItem.Activate 0 0 \
         >/dev/null
     find_main
 
-    gdbus call --session -d "$(tray_item)" -o /MenuBar -m com.canonical.dbusmenu.Event -- \
+    gdbus call --session -d "$(live_tray_item)" -o /MenuBar -m com.canonical.dbusmenu.Event -- \
         "$(tray_menu_id E_xit)" clicked '<0>' 0 >/dev/null
-    wait_for 15 sh -c "! kill -0 $HOPMARK_PID" || fail "Exit did not end hopmark"
-    local status=0
-    wait "$HOPMARK_PID" || status=$?
-    HOPMARK_PID=
-    [ "$status" -eq 0 ] || fail "hopmark ended with status $status"
+    wait_for_exit
+    [ "$HOPMARK_STATUS" -eq 0 ] || fail "hopmark ended with status $HOPMARK_STATUS"
     [ "$(setting PositionX)" = 1500 ] || fail "PositionX is $(setting PositionX)"
 }
 
-ensure_tools
-make_world
-start_xvfb
-start_tray_host
-step_start
-step_add_link
-step_delete_link
-step_tray
-echo "PASS"
+run_steps() {
+    ensure_tools
+    ensure_bus_tools
+    make_world
+    start_xvfb
+    start_tray_host
+    step_start
+    step_add_link
+    step_delete_link
+    step_import_book
+    step_tray
+    pass
+}
+
+run_steps
