@@ -10,6 +10,7 @@
 #include "newitem.h"
 #include "settings.h"
 #include "tray.h"
+#include "twips.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -21,19 +22,6 @@
 
 namespace {
 
-// Every measure of the window is in twips, 15 to a logical pixel.
-constexpr int TwipsPerPixel = 15;
-
-constexpr int px(int twips)
-{
-    return twips / TwipsPerPixel;
-}
-
-QRect twips(int left, int top, int width, int height)
-{
-    return QRect(px(left), px(top), px(width), px(height));
-}
-
 // A stored position converted to pixels. Nothing checks it against the screens (a place
 // off the screen is kept), but a value beyond any screen is held to a range that cannot
 // overflow the window system's coordinates.
@@ -41,7 +29,7 @@ int pixelsFromTwips(float value)
 {
     if (std::isnan(value))
         return 0;
-    return qRound(std::clamp(double(value) / TwipsPerPixel, -1e6, 1e6));
+    return qRound(std::clamp(double(value) / Twips::perPixel, -1e6, 1e6));
 }
 
 constexpr Qt::WindowFlags ToolWindowFlags = Qt::Tool | Qt::FramelessWindowHint;
@@ -52,14 +40,11 @@ Main::Main() : QWidget(nullptr, ToolWindowFlags)
 {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("Jumpnest"));
-    setFixedSize(px(2535), px(1860));
+    setFixedSize(Twips::px(2535), Twips::px(1860));
     setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);
     // The controls set their own fonts; this is the window's.
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPointSizeF(8.25);
-    font.setBold(true);
-    setFont(font);
+    setFont(Twips::font(QStringLiteral("MS Sans Serif"), 8.25, true));
 
     // The label lies behind every other control: it is created first.
     createStrip();
@@ -74,31 +59,28 @@ void Main::createStrip()
 {
     Label1 = new QLabel(QStringLiteral("Hopmark 1.5"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(twips(-15, 1485, 2625, 375));
+    Label1->setGeometry(Twips::rect(-15, 1485, 2625, 375));
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(14.25);
     // Set, not inherited: the window's own font is bold.
-    font.setWeight(QFont::Normal);
-    Label1->setFont(font);
+    Label1->setFont(Twips::font(QStringLiteral("Arial"), 14.25));
     Label1->setStyleSheet(
         QStringLiteral("QLabel { background-color: #000000; color: #00FF00; border: 1px solid #000000; }"));
 
     WinPlus1 = new PositionHandle(QStringLiteral(":/position.svg"), this);
     WinPlus1->setObjectName(QStringLiteral("WinPlus1"));
-    WinPlus1->setGeometry(twips(1740, 1575, 240, 210));
+    WinPlus1->setGeometry(Twips::rect(1740, 1575, 240, 210));
     WinPlus1->setToolTip(QStringLiteral("Use this to position Hopmark."));
 
     btnHide = new GlyphButton(QStringLiteral(":/minimize.svg"), this);
     btnHide->setObjectName(QStringLiteral("btnHide"));
-    btnHide->setGeometry(twips(1980, 1560, 240, 240));
+    btnHide->setGeometry(Twips::rect(1980, 1560, 240, 240));
     btnHide->setToolTip(QStringLiteral("Minimize"));
     btnHide->setAccessibleName(QStringLiteral("Minimize"));
     connect(btnHide, &QAbstractButton::clicked, this, &Main::btnHide_Click);
 
     btnDie = new GlyphButton(QStringLiteral(":/close.svg"), this);
     btnDie->setObjectName(QStringLiteral("btnDie"));
-    btnDie->setGeometry(twips(2220, 1560, 240, 240));
+    btnDie->setGeometry(Twips::rect(2220, 1560, 240, 240));
     btnDie->setToolTip(QStringLiteral("Close"));
     btnDie->setAccessibleName(QStringLiteral("Close"));
     connect(btnDie, &QAbstractButton::clicked, this, &Main::btnDie_Click);
@@ -108,11 +90,8 @@ void Main::createList()
 {
     Hopmarks = new LinkList(this);
     Hopmarks->setObjectName(QStringLiteral("Hopmarks"));
-    Hopmarks->setGeometry(twips(0, 0, 2535, 1500));
-    QFont font(QStringLiteral("Arial"));
-    font.setPointSizeF(8.25);
-    font.setWeight(QFont::Normal);
-    Hopmarks->setFont(font);
+    Hopmarks->setGeometry(Twips::rect(0, 0, 2535, 1500));
+    Hopmarks->setFont(Twips::font(QStringLiteral("Arial"), 8.25));
     Hopmarks->setFrameStyle(QFrame::Box | QFrame::Plain);
     Hopmarks->setLineWidth(1);
     m_titles = new QStringListModel(this);
@@ -155,7 +134,7 @@ void Main::Form_Unload()
 void Main::writePosition() const
 {
     const QRect frame = frameGeometry();
-    writeWindowPosition({float(frame.top()) * TwipsPerPixel, float(frame.left()) * TwipsPerPixel});
+    writeWindowPosition({float(frame.top()) * Twips::perPixel, float(frame.left()) * Twips::perPixel});
 }
 
 QString Main::selectedTitle() const

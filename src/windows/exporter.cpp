@@ -7,6 +7,7 @@
 #include "forms.h"
 #include "icons.h"
 #include "messagebox.h"
+#include "twips.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -19,23 +20,9 @@
 
 namespace {
 
-/// Measures are given in twips, 15 to a logical pixel.
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
-
 void place(QWidget* control, int left, int top, int width, int height)
 {
-    control->setGeometry(px(left), px(top), px(width), px(height));
-}
-
-QFont fontOf(const QString& family, bool bold)
-{
-    QFont result(family);
-    result.setPointSizeF(8.25);
-    result.setBold(bold);
-    return result;
+    control->setGeometry(Twips::rect(left, top, width, height));
 }
 
 } // namespace
@@ -47,8 +34,8 @@ Exporter::Exporter()
     // A fixed dialog frame with a close box only. A tool window stays out of the task bar.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowIcon(Icons::addItem());
-    setFont(fontOf(QStringLiteral("MS Sans Serif"), false));
-    setFixedSize(px(5295), px(5340));
+    setFont(Twips::font(QStringLiteral("MS Sans Serif"), 8.25));
+    setFixedSize(Twips::px(5295), Twips::px(5340));
     createControls();
     createDialogs();
     if (const QScreen* screen = this->screen())
@@ -113,7 +100,7 @@ void Exporter::createControls()
     B1->setText(initialBookPath());
 
     btnMore = button(QStringLiteral("btnMore"), QStringLiteral("..."));
-    btnMore->setFont(fontOf(QStringLiteral("Arial"), true));
+    btnMore->setFont(Twips::font(QStringLiteral("Arial"), 8.25, true));
     place(btnMore, 3960, 4590, 255, 255);
     OKButton = button(QStringLiteral("OKButton"), QStringLiteral("OK"));
     place(OKButton, 1200, 4920, 1215, 375);

@@ -8,35 +8,13 @@
 #include "links.h"
 #include "messagebox.h"
 #include "settings.h"
+#include "twips.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-
-/// Twips to logical pixels.
-constexpr int px(int twips)
-{
-    return twips / 15;
-}
-
-QRect twipsRect(int left, int top, int width, int height)
-{
-    return QRect(px(left), px(top), px(width), px(height));
-}
-
-QFont pointFont(const QString& family, qreal points, bool bold)
-{
-    QFont font(family);
-    font.setPointSizeF(points);
-    font.setBold(bold);
-    return font;
-}
-
-} // namespace
 
 NewItem::NewItem()
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -46,12 +24,12 @@ NewItem::NewItem()
     setObjectName(QStringLiteral("NewItem"));
     setWindowTitle(QStringLiteral("Add New Item"));
     setWindowIcon(Icons::addItem());
-    setFont(pointFont(QStringLiteral("MS Sans Serif"), 8.25, true));
+    setFont(Twips::font(QStringLiteral("MS Sans Serif"), 8.25, true));
     // The program ends when its last loaded window is unloaded, hidden or not; Qt must not
     // end it when this window closes while the main window is hidden.
     setAttribute(Qt::WA_QuitOnClose, false);
     // The client area, on every load, at the same place of the screen: never centred.
-    setGeometry(twipsRect(4995, 4710, 4665, 1545));
+    setGeometry(Twips::rect(4995, 4710, 4665, 1545));
     setFixedSize(size());
 
     createFields();
@@ -61,16 +39,16 @@ NewItem::NewItem()
 
 void NewItem::createFields()
 {
-    const QFont arial = pointFont(QStringLiteral("Arial"), 8.25, false);
+    const QFont arial = Twips::font(QStringLiteral("Arial"), 8.25, false);
 
     Label1 = new QLabel(QStringLiteral("Title"), this);
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(twipsRect(120, 120, 495, 255));
+    Label1->setGeometry(Twips::rect(120, 120, 495, 255));
     Label1->setFont(arial);
 
     Nickname = new QLineEdit(QStringLiteral("New Hopmark"), this);
     Nickname->setObjectName(QStringLiteral("Nickname"));
-    Nickname->setGeometry(twipsRect(720, 120, 3255, 285));
+    Nickname->setGeometry(Twips::rect(720, 120, 3255, 285));
     Nickname->setFont(arial);
     QPalette white = Nickname->palette();
     white.setColor(QPalette::Base, Qt::white);
@@ -78,23 +56,23 @@ void NewItem::createFields()
 
     Label2 = new QLabel(QStringLiteral("URL"), this);
     Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(twipsRect(120, 600, 495, 255));
+    Label2->setGeometry(Twips::rect(120, 600, 495, 255));
     Label2->setFont(arial);
 
     Path = new QLineEdit(QStringLiteral("http://"), this);
     Path->setObjectName(QStringLiteral("Path"));
-    Path->setGeometry(twipsRect(720, 600, 3255, 285));
+    Path->setGeometry(Twips::rect(720, 600, 3255, 285));
     Path->setFont(arial);
 
     OkBTN = new QPushButton(QStringLiteral("&Ok"), this);
     OkBTN->setObjectName(QStringLiteral("OkBTN"));
-    OkBTN->setGeometry(twipsRect(720, 1080, 855, 375));
+    OkBTN->setGeometry(Twips::rect(720, 1080, 855, 375));
     OkBTN->setFont(arial);
     OkBTN->setDefault(true);
 
     CanBTN = new QPushButton(QStringLiteral("&Cancel"), this);
     CanBTN->setObjectName(QStringLiteral("CanBTN"));
-    CanBTN->setGeometry(twipsRect(3120, 1080, 855, 375));
+    CanBTN->setGeometry(Twips::rect(3120, 1080, 855, 375));
     CanBTN->setFont(arial);
 
     // As in a dialog, Enter presses the button that has the focus; anywhere else in the
