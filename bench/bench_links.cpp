@@ -1,44 +1,22 @@
 // SPDX-License-Identifier: MIT
 // Prints how long listing the link folder takes, and how much memory it needs at its peak,
 // with 10,000 and 100,000 links. Not a test: it only prints figures.
+#include "benchsupport.h"
 #include "error.h"
 #include "links.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
-
-/// A field of /proc/self/status in KiB (VmRSS, VmHWM), or -1 where there is none.
-long statusKiB(const char* field)
-{
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status)
-        return -1;
-    const size_t length = std::strlen(field);
-    char line[256];
-    long value = -1;
-    while (std::fgets(line, sizeof line, status)) {
-        if (std::strncmp(line, field, length) == 0 && line[length] == ':') {
-            value = std::strtol(line + length + 1, nullptr, 10);
-            break;
-        }
-    }
-    std::fclose(status);
-    return value;
-}
 
 /// How far the resident size rises above where it was while the folder is listed, in KiB.
 /// Listed in a child process: its peak starts at the resident size it inherits.
@@ -72,27 +50,14 @@ long peakGrowthKiB(const QString& folder)
     return growth;
 }
 
-void makeLinks(const QString& folder, int count)
-{
-    const QByteArray contents("\"http://example.com/some/page\"\r\n");
-    for (int i = 0; i < count; ++i) {
-        // Mixed case, so the case-insensitive sort has work to do.
-        const QString name = QStringLiteral("%1 link %2")
-                                 .arg(i % 2 ? QStringLiteral("Web") : QStringLiteral("web"))
-                                 .arg((i * 7919) % count);
-        QFile file(folder + name);
-        if (!file.open(QIODevice::WriteOnly) || file.write(contents) != contents.size())
-            qFatal("cannot write %s", qPrintable(file.fileName()));
-    }
-}
-
 void measure(QTextStream& out, int count)
 {
     QTemporaryDir dir;
     if (!dir.isValid())
         qFatal("no temporary folder");
     const QString folder = dir.path() + QLatin1Char('/');
-    makeLinks(folder, count);
+    if (!makeLinks(folder, count))
+        qFatal("cannot write %d links into %s", count, qPrintable(folder));
     // First, while this process has never listed so many names: memory freed by an earlier
     // listing would be reused and hide the growth.
     const long peakGrowth = peakGrowthKiB(folder);

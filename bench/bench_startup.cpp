@@ -5,6 +5,7 @@
 //
 // Each size is measured in a fresh process (this program runs itself with the count as its
 // argument), so that nothing loaded by the first measurement helps the second.
+#include "benchsupport.h"
 #include "forms.h"
 #include "main.h"
 #include "mainhost.h"
@@ -22,28 +23,8 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace {
-
-/// A field of /proc/self/status in KiB (VmRSS, VmHWM), or -1 where there is none.
-long statusKiB(const char* field)
-{
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status)
-        return -1;
-    const size_t length = std::strlen(field);
-    char line[256];
-    long value = -1;
-    while (std::fgets(line, sizeof line, status)) {
-        if (std::strncmp(line, field, length) == 0 && line[length] == ':') {
-            value = std::strtol(line + length + 1, nullptr, 10);
-            break;
-        }
-    }
-    std::fclose(status);
-    return value;
-}
 
 /// A store of our own below `root`, with `count` link files.
 bool provision(const QString& root, int count)
@@ -59,15 +40,7 @@ bool provision(const QString& root, int count)
     const QString folder = linkFolderPath(winDir);
     if (!QDir().mkpath(folder))
         return false;
-    for (int i = 0; i < count; ++i) {
-        // Mixed case, so that the case-insensitive order has work to do.
-        const QString title = QStringLiteral("%1ink number %2").arg(i % 2 ? 'L' : 'l').arg((i * 7919) % count);
-        QFile file(folder + title);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        file.write("\"http://example.com/" + QByteArray::number(i) + "\"\r\n");
-    }
-    return true;
+    return makeLinks(folder, count);
 }
 
 /// Lets the event loop run until the window is on the screen and painted.
