@@ -2,30 +2,13 @@
 #include "books.h"
 #include "error.h"
 #include "links.h"
+#include "storagetest.h"
 #include "testenv.h"
 
-#include <QDir>
 #include <QFile>
 #include <QTest>
 
 namespace {
-
-template <typename Call> qint32 errorOf(Call call, QString* description = nullptr)
-{
-    try {
-        call();
-    } catch (const Error& error) {
-        if (description)
-            *description = error.description();
-        return error.number();
-    }
-    return 0;
-}
-
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 QStringList page1Only()
 {

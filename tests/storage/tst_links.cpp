@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "error.h"
 #include "links.h"
+#include "storagetest.h"
 #include "testenv.h"
 
 #include <QDir>
@@ -8,27 +9,6 @@
 #include <QTest>
 
 #include <sys/stat.h>
-
-namespace {
-
-template <typename Call> qint32 errorOf(Call call, QString* description = nullptr)
-{
-    try {
-        call();
-    } catch (const Error& error) {
-        if (description)
-            *description = error.description();
-        return error.number();
-    }
-    return 0;
-}
-
-QStringList entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-} // namespace
 
 class TestLinks : public QObject {
     Q_OBJECT

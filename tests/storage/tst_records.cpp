@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "error.h"
 #include "records.h"
+#include "storagetest.h"
 #include "testenv.h"
 #include "writelimit.h"
 
@@ -53,11 +54,6 @@ QStringList readAllFields(const QByteArray& bytes, qint32& endError)
         endError = error.number();
     }
     return fields;
-}
-
-QStringList fileNames(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 } // namespace
@@ -220,7 +216,7 @@ void TestRecords::writeFileReplaces()
     Records::writeFile(path, "old contents, longer than the new\r\n");
     Records::writeFile(path, "new\r\n");
     QCOMPARE(TestEnvironment::readAll(path), QByteArray("new\r\n"));
-    QCOMPARE(fileNames(env.root()), (QStringList{"config", "data", "file"}));
+    QCOMPARE(entries(env.root()), (QStringList{"config", "data", "file"}));
 }
 
 void TestRecords::failedWriteKeepsOldFile()
@@ -238,7 +234,7 @@ void TestRecords::failedWriteKeepsOldFile()
         QVERIFY2(error.description().contains(path), qPrintable(error.description()));
     }
     QCOMPARE(TestEnvironment::readAll(path), old);
-    QCOMPARE(fileNames(env.root()), (QStringList{"config", "data", "file"}));
+    QCOMPARE(entries(env.root()), (QStringList{"config", "data", "file"}));
 }
 
 void TestRecords::failedWriteIntoReadOnlyFolder()
@@ -260,7 +256,7 @@ void TestRecords::failedWriteIntoReadOnlyFolder()
     }
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(TestEnvironment::readAll(path), QByteArray("old"));
-    QCOMPARE(fileNames(folder), QStringList{"file"});
+    QCOMPARE(entries(folder), QStringList{"file"});
 }
 
 void TestRecords::writeFileErrors_data()
@@ -285,7 +281,7 @@ void TestRecords::writeFileErrors()
         QCOMPARE(error.number(), number);
         QVERIFY2(error.description().contains(path), qPrintable(error.description()));
     }
-    QCOMPARE(fileNames(env.root()), (QStringList{"config", "data"}));
+    QCOMPARE(entries(env.root()), (QStringList{"config", "data"}));
 }
 
 void TestRecords::readFileErrors()

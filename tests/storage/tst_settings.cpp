@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "error.h"
 #include "settings.h"
+#include "storagetest.h"
 #include "testenv.h"
 #include "writelimit.h"
 
@@ -23,18 +24,6 @@ void putKeyFile(const QString& keyPath, const QByteArray& contents)
     QFile out(file);
     QVERIFY(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
     out.write(contents);
-}
-
-template <typename Call> qint32 errorOf(Call call, QString* description = nullptr)
-{
-    try {
-        call();
-    } catch (const Error& error) {
-        if (description)
-            *description = error.description();
-        return error.number();
-    }
-    return 0;
 }
 
 } // namespace
