@@ -180,7 +180,7 @@ step_import_book() {
     local book="$WORK/books/three pages.hmb"
     local content='"Alpha","http://alpha.example/","Beta","http://beta.example/","Gamma","http://gamma.example/","","","",""\r\n'
     mkdir -p "$(dirname "$book")"
-    printf "$content" >"$book"
+    printf '%b' "$content" >"$book"
 
     choose_from_list_menu 4
     find_window "Import Hopmark Book..."
@@ -200,7 +200,7 @@ step_import_book() {
     expect_file_bytes "${folder}Beta" '"http://beta.example/"\r\n'
     expect_file_bytes "${folder}Gamma" '"http://gamma.example/"\r\n'
     local listing
-    listing=$(cd "$folder" && ls -A | tr '\n' '|')
+    listing=$(find "$folder" -mindepth 1 -printf '%f\n' | LC_ALL=C sort | tr '\n' '|')
     [ "$listing" = "Alpha|Alpha site|Beta|Gamma|Zulu|" ] || fail "the link folder holds $listing"
     expect_file_bytes "$book" "$content"
 

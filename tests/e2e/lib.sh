@@ -1,4 +1,5 @@
 # SPDX-License-Identifier: MIT
+# shellcheck shell=bash
 # Shared parts of the end-to-end scripts, which drive the real hopmark under Xvfb as a user
 # would: a private display, home and store, a fake browser, finding windows and clicking in
 # them, waiting by polling, clean-up and the verdict.
@@ -115,7 +116,8 @@ start_xvfb() {
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >"$WORK/xvfb.log" 2>&1 &
     track_helper $!
     wait_for 20 test -s "$WORK/display" || fail "Xvfb did not start: $(cat "$WORK/xvfb.log")"
-    export DISPLAY=":$(head -n 1 "$WORK/display")"
+    DISPLAY=":$(head -n 1 "$WORK/display")"
+    export DISPLAY
     echo "display $DISPLAY"
 }
 
@@ -153,10 +155,11 @@ put_link() {
     printf '"%s"\r\n' "$2" >"$(link_folder)$1"
 }
 
-# Expects the file $1 to hold exactly the bytes the printf format $2 makes.
+# Expects the file $1 to hold exactly the bytes $2 gives with its backslash escapes (\r, \n)
+# turned into the characters they stand for.
 expect_file_bytes() {
     local want
-    want=$(printf "$2" | od -An -c | tr -s ' ')
+    want=$(printf '%b' "$2" | od -An -c | tr -s ' ')
     [ "$(od -An -c "$1" | tr -s ' ')" = "$want" ] || fail "$1 holds $(od -An -c "$1"), expected $want"
 }
 
@@ -199,6 +202,7 @@ hopmark_ended() {
 }
 
 # Waits for hopmark to end; sets HOPMARK_STATUS.
+# shellcheck disable=SC2034 # read by the scripts
 wait_for_exit() {
     wait_for 15 hopmark_ended || fail "hopmark did not end"
     HOPMARK_STATUS=0
