@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "books.h"
 #include "error.h"
+#include "errorof.h"
 #include "links.h"
-#include "storagetest.h"
 #include "testenv.h"
 
 #include <QFile>
@@ -190,7 +190,7 @@ void TestBooks::importStopsAtRefusedTitle()
              qPrintable(description));
     QCOMPARE(Links::listLinks(env.linkFolder()), (QStringList{"A", "B"}));
     QCOMPARE(env.linkFileBytes(QStringLiteral("B")), QByteArray("\"\"\r\n"));
-    QCOMPARE(entries(env.winDir() + QStringLiteral("/System")), QStringList{"Hopmark"});
+    QCOMPARE(TestEnvironment::entries(env.winDir() + QStringLiteral("/System")), QStringList{"Hopmark"});
 }
 
 void TestBooks::importOfEmptyFile()
@@ -199,7 +199,7 @@ void TestBooks::importOfEmptyFile()
     env.provision();
     const QString path = env.putFile(QStringLiteral("book.hmb"), QByteArray());
     QCOMPARE(errorOf([&] { Books::importBook(path); }), qint32(Error::InputPastEnd));
-    QCOMPARE(entries(env.linkFolder()), QStringList());
+    QCOMPARE(env.links(), QStringList());
 }
 
 void TestBooks::exportThenImport()

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "error.h"
+#include "errorof.h"
 #include "links.h"
-#include "storagetest.h"
 #include "testenv.h"
 
 #include <QDir>
@@ -39,7 +39,7 @@ void TestLinks::writeLinkBytes()
     env.provision();
     Links::writeLink(env.linkFolder(), QStringLiteral("Home"), QStringLiteral("http://a/b"));
     QCOMPARE(env.linkFileBytes(QStringLiteral("Home")), QByteArray("\"http://a/b\"\r\n"));
-    QCOMPARE(entries(env.linkFolder()), QStringList{"Home"});
+    QCOMPARE(env.links(), QStringList{"Home"});
 }
 
 void TestLinks::writeLinkReplaces()
@@ -49,7 +49,7 @@ void TestLinks::writeLinkReplaces()
     Links::writeLink(env.linkFolder(), QStringLiteral("Home"), QStringLiteral("http://a/a-much-longer-url"));
     Links::writeLink(env.linkFolder(), QStringLiteral("Home"), QStringLiteral("http://a/b"));
     QCOMPARE(env.linkFileBytes(QStringLiteral("Home")), QByteArray("\"http://a/b\"\r\n"));
-    QCOMPARE(entries(env.linkFolder()), QStringList{"Home"});
+    QCOMPARE(env.links(), QStringList{"Home"});
 }
 
 void TestLinks::urlRoundTrip_data()
@@ -136,7 +136,7 @@ void TestLinks::deleteLink()
     Links::writeLink(env.linkFolder(), QStringLiteral("Home"), QStringLiteral("http://a/b"));
     Links::writeLink(env.linkFolder(), QStringLiteral("Other"), QStringLiteral("http://c/d"));
     Links::deleteLink(env.linkFolder(), QStringLiteral("Home"));
-    QCOMPARE(entries(env.linkFolder()), QStringList{"Other"});
+    QCOMPARE(env.links(), QStringList{"Other"});
 }
 
 void TestLinks::refusedTitles_data()
@@ -182,8 +182,8 @@ void TestLinks::refusedTitles()
     QVERIFY2(description.contains(shown), qPrintable(description));
     QCOMPARE(errorOf([&] { Links::writeLink(env.linkFolder(), title, QStringLiteral("http://a/b")); }),
              qint32(Error::BadFileName));
-    QCOMPARE(entries(env.linkFolder()), QStringList());
-    QCOMPARE(entries(env.winDir() + QStringLiteral("/System")), QStringList{"Hopmark"});
+    QCOMPARE(env.links(), QStringList());
+    QCOMPARE(TestEnvironment::entries(env.winDir() + QStringLiteral("/System")), QStringList{"Hopmark"});
 }
 
 void TestLinks::acceptedTitles_data()

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "error.h"
 #include "records.h"
-#include "storagetest.h"
 #include "testenv.h"
 #include "writelimit.h"
 
@@ -216,7 +215,7 @@ void TestRecords::writeFileReplaces()
     Records::writeFile(path, "old contents, longer than the new\r\n");
     Records::writeFile(path, "new\r\n");
     QCOMPARE(TestEnvironment::readAll(path), QByteArray("new\r\n"));
-    QCOMPARE(entries(env.root()), (QStringList{"config", "data", "file"}));
+    QCOMPARE(TestEnvironment::entries(env.root()), (QStringList{"config", "data", "file"}));
 }
 
 void TestRecords::failedWriteKeepsOldFile()
@@ -234,7 +233,7 @@ void TestRecords::failedWriteKeepsOldFile()
         QVERIFY2(error.description().contains(path), qPrintable(error.description()));
     }
     QCOMPARE(TestEnvironment::readAll(path), old);
-    QCOMPARE(entries(env.root()), (QStringList{"config", "data", "file"}));
+    QCOMPARE(TestEnvironment::entries(env.root()), (QStringList{"config", "data", "file"}));
 }
 
 void TestRecords::failedWriteIntoReadOnlyFolder()
@@ -256,7 +255,7 @@ void TestRecords::failedWriteIntoReadOnlyFolder()
     }
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QCOMPARE(TestEnvironment::readAll(path), QByteArray("old"));
-    QCOMPARE(entries(folder), QStringList{"file"});
+    QCOMPARE(TestEnvironment::entries(folder), QStringList{"file"});
 }
 
 void TestRecords::writeFileErrors_data()
@@ -281,7 +280,7 @@ void TestRecords::writeFileErrors()
         QCOMPARE(error.number(), number);
         QVERIFY2(error.description().contains(path), qPrintable(error.description()));
     }
-    QCOMPARE(entries(env.root()), (QStringList{"config", "data"}));
+    QCOMPARE(TestEnvironment::entries(env.root()), (QStringList{"config", "data"}));
 }
 
 void TestRecords::readFileErrors()

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "error.h"
+#include "errorof.h"
 #include "settings.h"
-#include "storagetest.h"
 #include "testenv.h"
 #include "writelimit.h"
 

@@ -4,6 +4,7 @@
 #include "settings.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTest>
 
@@ -85,6 +86,23 @@ bool TestEnvironment::linkExists(const QString& name) const
     return QFile::exists(linkFolder() + name);
 }
 
+QStringList TestEnvironment::links() const
+{
+    return entries(linkFolder());
+}
+
+QStringList TestEnvironment::tree() const
+{
+    QStringList names;
+    QDirIterator it(root(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    const QDir top(root());
+    while (it.hasNext())
+        names.append(top.relativeFilePath(it.next()));
+    names.sort();
+    return names;
+}
+
 QString TestEnvironment::putFile(const QString& name, const QByteArray& bytes) const
 {
     const QString path = root() + QLatin1Char('/') + name;
@@ -101,4 +119,9 @@ QByteArray TestEnvironment::readAll(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
+}
+
+QStringList TestEnvironment::entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 /// A private settings store and link folder for one test: XDG_CONFIG_HOME and XDG_DATA_HOME
@@ -30,10 +31,16 @@ public:
     void putLinkFile(const QString& name, const QByteArray& bytes) const;
     QByteArray linkFileBytes(const QString& name) const;
     bool linkExists(const QString& name) const;
+    /// The names in the link folder, hidden ones too, sorted.
+    QStringList links() const;
+    /// Every file and folder below root(), relative to it, sorted.
+    QStringList tree() const;
 
     /// Writes `bytes` to `name` below root(); returns the full path.
     QString putFile(const QString& name, const QByteArray& bytes) const;
     static QByteArray readAll(const QString& path);
+    /// Every name in `folder`, hidden ones too, sorted.
+    static QStringList entries(const QString& folder);
 
 private:
     QTemporaryDir m_dir;
