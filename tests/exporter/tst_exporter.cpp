@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The export window: its layout, the export itself, and the book location command.
+#include "bookbytes.h"
 #include "exporter.h"
-#include "fixture.h"
+#include "guifixture.h"
 
 #include "error.h"
 
@@ -61,7 +62,7 @@ class TestExporter : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { m_world = std::make_unique<Fixture>(); }
+    void init() { m_world = std::make_unique<GuiFixture>(); }
     void cleanup() { m_world.reset(); }
 
     void dialogSettings_data();
@@ -91,7 +92,7 @@ private slots:
     void bookLocationError();
 
 private:
-    std::unique_ptr<Fixture> m_world;
+    std::unique_ptr<GuiFixture> m_world;
 };
 
 void TestExporter::dialogSettings_data()
@@ -295,10 +296,7 @@ void TestExporter::okWritesAllTenFields()
     field(QStringLiteral("B1"))->setText(book);
     QTest::mouseClick(button(QStringLiteral("OKButton")), Qt::LeftButton);
 
-    QByteArray expected;
-    for (const QString& value : values)
-        expected += (expected.isEmpty() ? "\"" : ",\"") + value.toLatin1() + "\"";
-    QCOMPARE(TestEnvironment::readAll(book), expected + "\r\n");
+    QCOMPARE(TestEnvironment::readAll(book), bookBytes(values));
 }
 
 void TestExporter::firstPageMessage_data()
@@ -433,7 +431,7 @@ void TestExporter::unwritableBookKeepsTheTexts()
     type(QStringLiteral("T2"), QStringLiteral("Second"));
     field(QStringLiteral("B1"))->setText(book);
     const QStringList typed = texts();
-    const QStringList before = m_world->tree();
+    const QStringList before = m_world->env.tree();
 
     QTest::mouseClick(button(QStringLiteral("OKButton")), Qt::LeftButton);
 
@@ -445,7 +443,7 @@ void TestExporter::unwritableBookKeepsTheTexts()
     QVERIFY(m_world->seams.endings.isEmpty());
     QVERIFY(exporter.isVisible());
     QCOMPARE(texts(), typed);
-    QCOMPARE(m_world->tree(), before);
+    QCOMPARE(m_world->env.tree(), before);
     QFile::setPermissions(root + QStringLiteral("/locked"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }

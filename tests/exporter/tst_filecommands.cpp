@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The list menu's Browser... and Import Books... commands.
+#include "bookbytes.h"
 #include "exporter.h"
-#include "fixture.h"
+#include "guifixture.h"
 
 #include "error.h"
 #include "settings.h"
@@ -16,25 +17,9 @@
 
 namespace {
 
-/// A book file of ten quoted fields, as the export window writes it.
-QByteArray book(const QStringList& fields)
-{
-    QByteArray bytes;
-    for (const QString& field : fields)
-        bytes += (bytes.isEmpty() ? "\"" : ",\"") + field.toUtf8() + "\"";
-    return bytes + "\r\n";
-}
-
 QByteArray linkBytes(const QByteArray& url)
 {
     return "\"" + url + "\"\r\n";
-}
-
-QStringList linksIn(const QString& folder)
-{
-    QStringList names = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-    names.sort();
-    return names;
 }
 
 } // namespace
@@ -43,7 +28,7 @@ class TestFileCommands : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { m_world = std::make_unique<Fixture>(); }
+    void init() { m_world = std::make_unique<GuiFixture>(); }
     void cleanup() { m_world.reset(); }
 
     void browserStoresThePath();
@@ -67,7 +52,7 @@ private:
     /// Checks the frame every file command shares: the main window unloaded before the
     /// dialog, shown after it, the program still running.
     void checkMainCameBack();
-    std::unique_ptr<Fixture> m_world;
+    std::unique_ptr<GuiFixture> m_world;
 };
 
 void TestFileCommands::checkMainCameBack()
@@ -126,16 +111,16 @@ void TestFileCommands::commandsLoadTheExporterHidden()
 
 void TestFileCommands::importThreePages()
 {
-    const QString path =
-        m_world->env.putFile(QStringLiteral("three.hmb"),
-                             book({"Home", "http://a/b", "News", "http://n/", "Mail", "http://m/x,y", "", "", "", ""}));
+    const QString path = m_world->env.putFile(
+        QStringLiteral("three.hmb"),
+        bookBytes({"Home", "http://a/b", "News", "http://n/", "Mail", "http://m/x,y", "", "", "", ""}));
     m_world->seams.answers = {path};
     Forms::exporter().importCommand();
 
     QCOMPARE(m_world->seams.dialogs.size(), 1);
     QCOMPARE(m_world->seams.dialogs.first().title, QStringLiteral("Import Hopmark Book..."));
     QCOMPARE(m_world->seams.dialogs.first().filter, QStringLiteral("Hopmark Book (*.hmb)"));
-    QCOMPARE(linksIn(m_world->env.linkFolder()), (QStringList{"Home", "Mail", "News"}));
+    QCOMPARE(m_world->env.links(), (QStringList{"Home", "Mail", "News"}));
     QCOMPARE(m_world->env.linkFileBytes(QStringLiteral("Home")), linkBytes("http://a/b"));
     QCOMPARE(m_world->env.linkFileBytes(QStringLiteral("News")), linkBytes("http://n/"));
     QCOMPARE(m_world->env.linkFileBytes(QStringLiteral("Mail")), linkBytes("http://m/x,y"));
@@ -147,11 +132,11 @@ void TestFileCommands::importStopsAtEmptyTitle()
 {
     const QString path = m_world->env.putFile(
         QStringLiteral("stops.hmb"),
-        book({"One", "http://1/", "Two", "", "", "http://3/", "Four", "http://4/", "Five", "http://5/"}));
+        bookBytes({"One", "http://1/", "Two", "", "", "http://3/", "Four", "http://4/", "Five", "http://5/"}));
     m_world->seams.answers = {path};
     Forms::exporter().importCommand();
 
-    QCOMPARE(linksIn(m_world->env.linkFolder()), (QStringList{"One", "Two"}));
+    QCOMPARE(m_world->env.links(), (QStringList{"One", "Two"}));
     QCOMPARE(m_world->env.linkFileBytes(QStringLiteral("Two")), QByteArray("\"\"\r\n"));
     QVERIFY(m_world->seams.messages.isEmpty());
     checkMainCameBack();
@@ -160,28 +145,28 @@ void TestFileCommands::importStopsAtEmptyTitle()
 void TestFileCommands::importFivePagesReplaces()
 {
     m_world->env.putLinkFile(QStringLiteral("Three"), linkBytes("http://old/"));
-    const QString path = m_world->env.putFile(
-        QStringLiteral("five.hmb"),
-        book({"One", "http://1/", "Two", "http://2/", "Three", "http://3/", "Four", "http://4/", "Five", "http://5/"}));
+    const QString path = m_world->env.putFile(QStringLiteral("five.hmb"),
+                                              bookBytes({"One", "http://1/", "Two", "http://2/", "Three", "http://3/",
+                                                         "Four", "http://4/", "Five", "http://5/"}));
     m_world->seams.answers = {path};
     Forms::exporter().importCommand();
 
-    QCOMPARE(linksIn(m_world->env.linkFolder()), (QStringList{"Five", "Four", "One", "Three", "Two"}));
+    QCOMPARE(m_world->env.links(), (QStringList{"Five", "Four", "One", "Three", "Two"}));
     QCOMPARE(m_world->env.linkFileBytes(QStringLiteral("Three")), linkBytes("http://3/"));
     // The book itself is never changed by an import.
-    QCOMPARE(TestEnvironment::readAll(path), book({"One", "http://1/", "Two", "http://2/", "Three", "http://3/", "Four",
-                                                   "http://4/", "Five", "http://5/"}));
+    QCOMPARE(TestEnvironment::readAll(path), bookBytes({"One", "http://1/", "Two", "http://2/", "Three", "http://3/",
+                                                        "Four", "http://4/", "Five", "http://5/"}));
     checkMainCameBack();
 }
 
 void TestFileCommands::importBadBook()
 {
     const QString path = m_world->env.putFile(QStringLiteral("bad.hmb"),
-                                              book({"", "http://1/", "Two", "http://2/", "", "", "", "", "", ""}));
+                                              bookBytes({"", "http://1/", "Two", "http://2/", "", "", "", "", "", ""}));
     m_world->seams.answers = {path};
     Forms::exporter().importCommand();
 
-    QVERIFY(linksIn(m_world->env.linkFolder()).isEmpty());
+    QVERIFY(m_world->env.links().isEmpty());
     QCOMPARE(m_world->seams.messages.size(), 1);
     const MessageBox::Shown shown = m_world->seams.messages.first();
     QCOMPARE(shown.icon, MessageBox::Icon::Information);
@@ -193,11 +178,11 @@ void TestFileCommands::importBadBook()
 void TestFileCommands::importCancelled()
 {
     m_world->seams.answers = {std::nullopt};
-    const QStringList before = m_world->tree();
+    const QStringList before = m_world->env.tree();
     Forms::exporter().importCommand();
 
     QCOMPARE(m_world->seams.dialogs.size(), 1);
-    QCOMPARE(m_world->tree(), before);
+    QCOMPARE(m_world->env.tree(), before);
     QVERIFY(m_world->seams.messages.isEmpty());
     checkMainCameBack();
 }
@@ -222,7 +207,7 @@ void TestFileCommands::importFails()
     m_world->seams.answers = {path};
     Forms::exporter().importCommand();
 
-    QVERIFY(linksIn(m_world->env.linkFolder()).isEmpty());
+    QVERIFY(m_world->env.links().isEmpty());
     QCOMPARE(m_world->seams.messages.size(), 1);
     const MessageBox::Shown report = m_world->seams.messages.first();
     QCOMPARE(report.icon, MessageBox::Icon::Exclamation);
@@ -250,9 +235,9 @@ void TestFileCommands::importHostileTitle()
 
     QStringList fields = {"One", "http://1/", "Two", "http://2/", "Three", "http://3/", "Four", "http://4/", "", ""};
     fields[2 * (page - 1)] = title;
-    const QString path = m_world->env.putFile(QStringLiteral("hostile.hmb"), book(fields));
+    const QString path = m_world->env.putFile(QStringLiteral("hostile.hmb"), bookBytes(fields));
     const QString parent = QDir::cleanPath(m_world->env.linkFolder() + QStringLiteral(".."));
-    const QStringList rootBefore = m_world->tree();
+    const QStringList rootBefore = m_world->env.tree();
     const QStringList parentBefore = QDir(parent).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     m_world->seams.answers = {path};
 
@@ -263,8 +248,8 @@ void TestFileCommands::importHostileTitle()
     for (int i = 1; i < page; ++i)
         expected.append(fields[2 * (i - 1)]);
     expected.sort();
-    QCOMPARE(linksIn(m_world->env.linkFolder()), expected);
-    QStringList rootAfter = m_world->tree();
+    QCOMPARE(m_world->env.links(), expected);
+    QStringList rootAfter = m_world->env.tree();
     for (const QString& name : expected)
         rootAfter.removeOne(QDir(m_world->env.root()).relativeFilePath(m_world->env.linkFolder() + name));
     QCOMPARE(rootAfter, rootBefore);
@@ -281,8 +266,8 @@ void TestFileCommands::importHostileTitle()
 void TestFileCommands::importWithoutSetupKeyStops()
 {
     QVERIFY(QFile::remove(SettingsKey::fileFor(Keys::WindowsSetup)));
-    const QString path =
-        m_world->env.putFile(QStringLiteral("one.hmb"), book({"Home", "http://a/b", "", "", "", "", "", "", "", ""}));
+    const QString path = m_world->env.putFile(QStringLiteral("one.hmb"),
+                                              bookBytes({"Home", "http://a/b", "", "", "", "", "", "", "", ""}));
     m_world->seams.answers = {path};
     Forms::exporter().importCommand();
 
@@ -305,7 +290,7 @@ void TestFileCommands::exportThenImport()
     m_world->seams.answers = {path};
     exporter.importCommand();
 
-    QCOMPARE(linksIn(m_world->env.linkFolder()), QStringList{"Home"});
+    QCOMPARE(m_world->env.links(), QStringList{"Home"});
     QCOMPARE(m_world->env.linkFileBytes(QStringLiteral("Home")), linkBytes("http://a/b"));
     checkMainCameBack();
 }

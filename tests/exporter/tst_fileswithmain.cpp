@@ -2,6 +2,7 @@
 // The file commands and the export window together with the real main window.
 #include "shellfixture.h"
 
+#include "bookbytes.h"
 #include "exporter.h"
 #include "main.h"
 
@@ -9,18 +10,6 @@
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTest>
-
-namespace {
-
-QByteArray book(const QStringList& fields)
-{
-    QByteArray bytes;
-    for (const QString& field : fields)
-        bytes += (bytes.isEmpty() ? "\"" : ",\"") + field.toUtf8() + "\"";
-    return bytes + "\r\n";
-}
-
-} // namespace
 
 class TestFilesWithMain : public QObject {
     Q_OBJECT
@@ -62,8 +51,8 @@ void TestFilesWithMain::importedTitlesAreListed()
     f.host.show();
     QCOMPARE(f.titles(), QStringList{"Old"});
 
-    f.seams.answers = {f.env.putFile(QStringLiteral("three.hmb"), book({"Home", "http://a/b", "News", "http://n/",
-                                                                        "Mail", "http://m/", "", "", "", ""}))};
+    f.seams.answers = {f.env.putFile(QStringLiteral("three.hmb"), bookBytes({"Home", "http://a/b", "News", "http://n/",
+                                                                             "Mail", "http://m/", "", "", "", ""}))};
     Forms::exporter().importCommand();
 
     QVERIFY(f.window() && f.window()->isVisible());

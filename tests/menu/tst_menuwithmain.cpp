@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: MIT
 // The menu, the tray icon and the add-link window together with the real main window.
-#include "fixture.h"
+#include "menus.h"
+#include "shellfixture.h"
 
 #include "main.h"
-#include "mainhost.h"
 #include "newitem.h"
 
-#include <QAbstractItemModel>
 #include <QLineEdit>
-#include <QListView>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTest>
+
+#include <memory>
 
 class TestMenuWithMain : public QObject {
     Q_OBJECT
@@ -30,87 +30,53 @@ private slots:
     void trayMenuAfterTheListMenu();
 
 private:
-    QListView* list() const { return m_host->window()->findChild<QListView*>(QStringLiteral("Hopmarks")); }
-    QStringList titles() const;
+    /// Clicks the entry with `title`; the main window then reports it as selected.
     void select(const QString& title);
-    void rightClick(const QString& title);
-    QSystemTrayIcon* sysTray() const { return m_host->window()->findChild<QSystemTrayIcon*>("SysTray"); }
+    QSystemTrayIcon* sysTray() const { return m_f->window()->findChild<QSystemTrayIcon*>("SysTray"); }
 
-    std::unique_ptr<TestEnvironment> m_env;
-    std::unique_ptr<Seams> m_seams;
-    std::unique_ptr<MainHost> m_host;
+    std::unique_ptr<ShellFixture> m_f;
 };
-
-QStringList TestMenuWithMain::titles() const
-{
-    QStringList names;
-    const QAbstractItemModel* model = list()->model();
-    for (int row = 0; row < model->rowCount(); ++row)
-        names.append(model->index(row, 0).data().toString());
-    return names;
-}
 
 void TestMenuWithMain::select(const QString& title)
 {
-    const int row = titles().indexOf(title);
-    QVERIFY(row >= 0);
-    QTest::mouseClick(list()->viewport(), Qt::LeftButton, {},
-                      list()->visualRect(list()->model()->index(row, 0)).center());
-    QCOMPARE(m_host->selectedTitle(), title);
-}
-
-void TestMenuWithMain::rightClick(const QString& title)
-{
-    const int row = titles().indexOf(title);
-    QVERIFY(row >= 0);
-    QTest::mousePress(list()->viewport(), Qt::RightButton, {},
-                      list()->visualRect(list()->model()->index(row, 0)).center());
+    m_f->select(title);
+    QCOMPARE(m_f->host.selectedTitle(), title);
 }
 
 void TestMenuWithMain::init()
 {
-    m_env = std::make_unique<TestEnvironment>();
-    m_env->provision(1200, 300, QStringLiteral("/usr/bin/true"));
+    m_f = std::make_unique<ShellFixture>();
+    m_f->env.provision(1200, 300, QStringLiteral("/usr/bin/true"));
     for (const char* name : {"Alpha", "Beta", "Gamma"})
-        m_env->putLinkFile(QLatin1String(name), "\"http://a/b\"\r\n");
-    m_seams = std::make_unique<Seams>();
-    m_host = std::make_unique<MainHost>();
-    Forms::setMain(m_host.get());
-    m_host->show();
-    QVERIFY(m_host->isLoaded());
-    QVERIFY(QTest::qWaitForWindowExposed(m_host->window()));
+        m_f->env.putLinkFile(QLatin1String(name), "\"http://a/b\"\r\n");
+    m_f->host.show();
+    QVERIFY(m_f->host.isLoaded());
+    QVERIFY(QTest::qWaitForWindowExposed(m_f->window()));
 }
 
 void TestMenuWithMain::cleanup()
 {
-    if (NewItem* newItem = Forms::newItemIfLoaded())
-        newItem->unload();
-    m_host->unload();
-    settle();
+    m_f.reset();
     QCOMPARE(Forms::loadedCount(), 0);
-    Forms::setMain(nullptr);
-    m_host.reset();
-    m_seams.reset();
-    m_env.reset();
 }
 
 void TestMenuWithMain::rightClickKeepsTheSelection()
 {
     select(QStringLiteral("Alpha"));
-    rightClick(QStringLiteral("Gamma"));
+    m_f->rightClick(QStringLiteral("Gamma"));
 
     NewItem* window = Forms::newItemIfLoaded();
     QVERIFY(window);
     QVERIFY(pup(*window)->isVisible());
     QCOMPARE(visibleItems(pup(*window)),
              (QStringList{"New...", "Delete...", "&Browser...", "Import Books...", "Export Books...", "-", "E&xit"}));
-    QCOMPARE(m_host->selectedTitle(), QStringLiteral("Alpha"));
+    QCOMPARE(m_f->host.selectedTitle(), QStringLiteral("Alpha"));
 
     // The command acts on the entry selected before the menu opened.
     pup(*window)->hide();
     menuItem(*window, "mnuDel")->trigger();
     settle();
-    QCOMPARE(titles(), (QStringList{"Beta", "Gamma"}));
+    QCOMPARE(m_f->titles(), (QStringList{"Beta", "Gamma"}));
 }
 
 void TestMenuWithMain::deleteRefreshesTheList_data()
@@ -124,33 +90,33 @@ void TestMenuWithMain::deleteRefreshesTheList()
 {
     QFETCH(bool, vanished);
     select(QStringLiteral("Beta"));
-    QPointer<Main> before = m_host->window();
+    QPointer<Main> before = m_f->window();
     QPointer<QSystemTrayIcon> oldIcon = sysTray();
     if (vanished)
-        QVERIFY(QFile::remove(m_env->linkFolder() + QStringLiteral("Beta")));
+        QVERIFY(QFile::remove(m_f->env.linkFolder() + QStringLiteral("Beta")));
 
-    rightClick(QStringLiteral("Beta"));
+    m_f->rightClick(QStringLiteral("Beta"));
     menuItem(Forms::newItem(), "mnuDel")->trigger();
     settle();
 
-    QCOMPARE(m_seams->messages.size(), vanished ? 1 : 0);
+    QCOMPARE(m_f->seams.messages.size(), vanished ? 1 : 0);
     if (vanished)
-        QCOMPARE(m_seams->messages.first().title, QStringLiteral("Error 53"));
-    QVERIFY(m_seams->endings.isEmpty());
+        QCOMPARE(m_f->seams.messages.first().title, QStringLiteral("Error 53"));
+    QVERIFY(m_f->seams.endings.isEmpty());
     // A new main window, listing the folder as it is now, with nothing selected, and its
     // own tray icon in place of the old one.
     QVERIFY(!before);
-    QVERIFY(m_host->window());
-    QVERIFY(m_host->window()->isVisible());
-    QCOMPARE(titles(), (QStringList{"Alpha", "Gamma"}));
-    QCOMPARE(m_host->selectedTitle(), QString());
+    QVERIFY(m_f->window());
+    QVERIFY(m_f->window()->isVisible());
+    QCOMPARE(m_f->titles(), (QStringList{"Alpha", "Gamma"}));
+    QCOMPARE(m_f->host.selectedTitle(), QString());
     QVERIFY(!oldIcon);
     QVERIFY(sysTray()->isVisible());
 }
 
 void TestMenuWithMain::addLinkShowsItInTheList()
 {
-    rightClick(QStringLiteral("Alpha"));
+    m_f->rightClick(QStringLiteral("Alpha"));
     NewItem& window = Forms::newItem();
     pup(window)->hide();
     menuItem(window, "mnuNew")->trigger();
@@ -160,32 +126,32 @@ void TestMenuWithMain::addLinkShowsItInTheList()
     window.findChild<QPushButton*>(QStringLiteral("OkBTN"))->click();
     settle();
 
-    QCOMPARE(m_env->linkFileBytes(QStringLiteral("Delta")), QByteArray("\"http://d/\"\r\n"));
-    QCOMPARE(titles(), (QStringList{"Alpha", "Beta", "Delta", "Gamma"}));
-    QVERIFY(m_host->window()->isVisible());
+    QCOMPARE(m_f->env.linkFileBytes(QStringLiteral("Delta")), QByteArray("\"http://d/\"\r\n"));
+    QCOMPARE(m_f->titles(), (QStringList{"Alpha", "Beta", "Delta", "Gamma"}));
+    QVERIFY(m_f->window()->isVisible());
     QCOMPARE(Forms::newItemIfLoaded(), nullptr);
-    QVERIFY(m_seams->messages.isEmpty());
+    QVERIFY(m_f->seams.messages.isEmpty());
 }
 
 void TestMenuWithMain::trayRestoresTheWindow()
 {
     select(QStringLiteral("Gamma"));
-    QPointer<Main> window = m_host->window();
+    QPointer<Main> window = m_f->window();
     QVERIFY(sysTray()->isVisible());
-    m_host->hide();
+    m_f->host.hide();
     QVERIFY(!window->isVisible());
 
     emit sysTray()->activated(QSystemTrayIcon::Trigger);
 
     // The same window comes back, with the same selection.
-    QCOMPARE(m_host->window(), window.data());
+    QCOMPARE(m_f->window(), window.data());
     QVERIFY(window->isVisible());
-    QCOMPARE(m_host->selectedTitle(), QStringLiteral("Gamma"));
+    QCOMPARE(m_f->host.selectedTitle(), QStringLiteral("Gamma"));
 }
 
 void TestMenuWithMain::trayMenuAfterTheListMenu()
 {
-    rightClick(QStringLiteral("Alpha"));
+    m_f->rightClick(QStringLiteral("Alpha"));
     NewItem& window = Forms::newItem();
     pup(window)->hide();
     emit sysTray()->activated(QSystemTrayIcon::Context);
@@ -194,7 +160,7 @@ void TestMenuWithMain::trayMenuAfterTheListMenu()
 
     pup(window)->hide();
     menuItem(window, "mnuExit")->trigger();
-    QCOMPARE(m_seams->endings, QList<int>{0});
+    QCOMPARE(m_f->seams.endings, QList<int>{0});
 }
 
 QTEST_MAIN(TestMenuWithMain)

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The add-link window: its layout, the OK algorithm and its failures, Cancel and the close
 // box, and its keys.
-#include "fixture.h"
+#include "guifixture.h"
+#include "menus.h"
 
 #include "error.h"
 #include "newitem.h"
@@ -81,7 +82,7 @@ void type(NewItem& w, const QString& title, const QString& url)
 
 void TestNewItem::window()
 {
-    Fixture f;
+    GuiFixture f;
     NewItem& w = Forms::newItem();
     QVERIFY(!w.isVisible());
     QCOMPARE(w.windowTitle(), QStringLiteral("Add New Item"));
@@ -127,7 +128,7 @@ void TestNewItem::controls()
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
     QFETCH(QString, text);
-    Fixture f;
+    GuiFixture f;
     NewItem& w = Forms::newItem();
     QWidget* control = w.findChild<QWidget*>(name);
     QVERIFY(control);
@@ -152,7 +153,7 @@ void TestNewItem::controls()
 
 void TestNewItem::tabOrderAndFocus()
 {
-    Fixture f;
+    GuiFixture f;
     NewItem& w = openWindow();
     QCOMPARE(QApplication::focusWidget(), nickname(w));
     const QStringList expected{"Path", "OkBTN", "CanBTN", "Nickname"};
@@ -183,7 +184,7 @@ void TestNewItem::okWritesTheLink()
     QFETCH(QString, title);
     QFETCH(QString, url);
     QFETCH(QByteArray, bytes);
-    Fixture f;
+    GuiFixture f;
     QPointer<NewItem> w = &openWindow();
     if (!title.isNull())
         type(*w, title, url);
@@ -192,7 +193,7 @@ void TestNewItem::okWritesTheLink()
 
     QTest::mouseClick(button(*w, "OkBTN"), Qt::LeftButton);
 
-    QCOMPARE(f.links(), QStringList{title});
+    QCOMPARE(f.env.links(), QStringList{title});
     QCOMPARE(f.env.linkFileBytes(title), bytes);
     // The list refresh, then the window goes.
     QCOMPARE(f.main.calls, (QStringList{"unload", "show"}));
@@ -211,12 +212,12 @@ void TestNewItem::okWritesTheLink()
 
 void TestNewItem::okReplacesALinkOfTheSameTitle()
 {
-    Fixture f;
+    GuiFixture f;
     f.env.putLinkFile(QStringLiteral("Home"), "\"http://old/\"\r\n");
     NewItem& w = openWindow();
     type(w, QStringLiteral("Home"), QStringLiteral("http://new/"));
     button(w, "OkBTN")->click();
-    QCOMPARE(f.links(), QStringList{"Home"});
+    QCOMPARE(f.env.links(), QStringList{"Home"});
     QCOMPARE(f.env.linkFileBytes(QStringLiteral("Home")), QByteArray("\"http://new/\"\r\n"));
 }
 
@@ -248,7 +249,7 @@ void TestNewItem::okFailureKeepsTheTexts()
     QFETCH(QString, title);
     QFETCH(QString, setUp);
     QFETCH(int, number);
-    Fixture f;
+    GuiFixture f;
     const QString folder = f.env.linkFolder();
     if (setUp == QLatin1String("no folder")) {
         QVERIFY(QDir(folder).removeRecursively());
@@ -259,7 +260,7 @@ void TestNewItem::okFailureKeepsTheTexts()
             QSKIP("the superuser writes into a read-only folder");
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
     }
-    const QStringList before = f.links();
+    const QStringList before = f.env.links();
     NewItem& w = openWindow();
     type(w, title, QStringLiteral("http://a/b"));
 
@@ -277,7 +278,7 @@ void TestNewItem::okFailureKeepsTheTexts()
     else
         QVERIFY2(shown.text.startsWith(QStringLiteral("Error ")), qPrintable(shown.text));
     // Nothing written, the list not refreshed, the window still up with what was typed.
-    QCOMPARE(f.links(), before);
+    QCOMPARE(f.env.links(), before);
     QVERIFY(f.main.calls.isEmpty());
     QCOMPARE(Forms::newItemIfLoaded(), &w);
     QVERIFY(w.isVisible());
@@ -289,13 +290,13 @@ void TestNewItem::okFailureKeepsTheTexts()
     if (setUp.isEmpty()) {
         nickname(w)->setText(QStringLiteral("Fixed"));
         button(w, "OkBTN")->click();
-        QCOMPARE(f.links(), QStringList{"Fixed"});
+        QCOMPARE(f.env.links(), QStringList{"Fixed"});
     }
 }
 
 void TestNewItem::okWithoutTheSetupKeyEndsTheProgram()
 {
-    Fixture f;
+    GuiFixture f;
     NewItem& w = openWindow();
     QVERIFY(QFile::remove(SettingsKey::fileFor(Keys::WindowsSetup)));
     button(w, "OkBTN")->click();
@@ -303,12 +304,12 @@ void TestNewItem::okWithoutTheSetupKeyEndsTheProgram()
     QCOMPARE(f.seams.endings, QList<int>{1});
     QCOMPARE(f.seams.messages.size(), 1);
     QVERIFY(f.seams.messages.first().text.contains(QString::number(Error::KeyNotFound)));
-    QVERIFY(f.links().isEmpty());
+    QVERIFY(f.env.links().isEmpty());
 }
 
 void TestNewItem::easterEgg()
 {
-    Fixture f;
+    GuiFixture f;
     NewItem& w = openWindow();
     type(w, QStringLiteral("ZEPH"), QStringLiteral("Marmalade"));
     button(w, "OkBTN")->click();
@@ -318,7 +319,7 @@ void TestNewItem::easterEgg()
     QCOMPARE(shown.icon, MessageBox::Icon::Information);
     QCOMPARE(shown.title, QStringLiteral("Easter Egg!"));
     QCOMPARE(shown.text, QStringLiteral("I bet you expected an easter egg!\nWell you found it! Be off with you!"));
-    QVERIFY(f.links().isEmpty());
+    QVERIFY(f.env.links().isEmpty());
     QVERIFY(f.main.calls.isEmpty());
     QVERIFY(w.isVisible());
     QCOMPARE(nickname(w)->text(), QStringLiteral("ZEPH"));
@@ -343,12 +344,12 @@ void TestNewItem::oneTriggerTextWritesNormally()
 {
     QFETCH(QString, title);
     QFETCH(QString, url);
-    Fixture f;
+    GuiFixture f;
     NewItem& w = openWindow();
     type(w, title, url);
     button(w, "OkBTN")->click();
     QVERIFY(f.seams.messages.isEmpty());
-    QCOMPARE(f.links(), QStringList{title});
+    QCOMPARE(f.env.links(), QStringList{title});
     QCOMPARE(f.env.linkFileBytes(title), "\"" + url.toLatin1() + "\"\r\n");
     QCOMPARE(f.main.calls, (QStringList{"unload", "show"}));
 }
@@ -363,7 +364,7 @@ void TestNewItem::cancelAndCloseBoxWriteNothing_data()
 void TestNewItem::cancelAndCloseBoxWriteNothing()
 {
     QFETCH(bool, closeBox);
-    Fixture f;
+    GuiFixture f;
     QPointer<NewItem> w = &openWindow();
     type(*w, QStringLiteral("Typed"), QStringLiteral("http://typed/"));
     if (closeBox)
@@ -375,7 +376,7 @@ void TestNewItem::cancelAndCloseBoxWriteNothing()
     QCOMPARE(Forms::newItemIfLoaded(), nullptr);
     settle();
     QVERIFY(!w);
-    QVERIFY(f.links().isEmpty());
+    QVERIFY(f.env.links().isEmpty());
     QVERIFY(f.main.calls.isEmpty());
     QVERIFY(f.seams.messages.isEmpty());
     QVERIFY(f.seams.endings.isEmpty()); // the main window is still loaded
@@ -399,31 +400,31 @@ void TestNewItem::enterPressesOk()
 {
     QFETCH(QString, focus);
     QFETCH(int, key);
-    Fixture f;
+    GuiFixture f;
     NewItem& w = openWindow();
     type(w, QStringLiteral("Keyed"), QStringLiteral("http://k/"));
     QWidget* target = w.findChild<QWidget*>(focus);
     target->setFocus();
     QCOMPARE(QApplication::focusWidget(), target);
     QTest::keyClick(target, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
-    QCOMPARE(f.links(), QStringList{"Keyed"});
+    QCOMPARE(f.env.links(), QStringList{"Keyed"});
     QCOMPARE(Forms::newItemIfLoaded(), nullptr);
 }
 
 void TestNewItem::enterOnCancelCancels()
 {
     // As in any dialog, Enter presses the button that has the focus.
-    Fixture f;
+    GuiFixture f;
     NewItem& w = openWindow();
     button(w, "CanBTN")->setFocus();
     QTest::keyClick(button(w, "CanBTN"), Qt::Key_Return);
-    QVERIFY(f.links().isEmpty());
+    QVERIFY(f.env.links().isEmpty());
     QCOMPARE(Forms::newItemIfLoaded(), nullptr);
 }
 
 void TestNewItem::escapeDoesNothing()
 {
-    Fixture f;
+    GuiFixture f;
     NewItem& w = openWindow();
     type(w, QStringLiteral("Typed"), QStringLiteral("http://typed/"));
     for (const char* name : {"Nickname", "Path", "OkBTN", "CanBTN"}) {
@@ -436,7 +437,7 @@ void TestNewItem::escapeDoesNothing()
     QCOMPARE(Forms::newItemIfLoaded(), &w);
     QCOMPARE(nickname(w)->text(), QStringLiteral("Typed"));
     QCOMPARE(path(w)->text(), QStringLiteral("http://typed/"));
-    QVERIFY(f.links().isEmpty());
+    QVERIFY(f.env.links().isEmpty());
     QVERIFY(f.seams.messages.isEmpty());
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The pop-up menu: its two variants and the commands of its items.
-#include "fixture.h"
+#include "guifixture.h"
+#include "menus.h"
 
 #include "exporter.h"
 #include "newitem.h"
@@ -39,7 +40,7 @@ private slots:
 
 void TestPopupMenu::itemsInOrder()
 {
-    Fixture f;
+    GuiFixture f;
     NewItem& window = Forms::newItem();
     QMenu* menu = pup(window);
     QVERIFY(menu);
@@ -77,7 +78,7 @@ void TestPopupMenu::variants()
 {
     QFETCH(QStringList, order);
     QFETCH(QStringList, shown);
-    Fixture f;
+    GuiFixture f;
     NewItem& window = Forms::newItem();
     for (const QString& variant : order) {
         if (variant == QLatin1String("list"))
@@ -95,7 +96,7 @@ void TestPopupMenu::variants()
 
 void TestPopupMenu::popsUpAtThePointerWithoutWaiting()
 {
-    Fixture f;
+    GuiFixture f;
     NewItem& window = Forms::newItem();
     // popUpListMenu returns while the menu is still up: its command runs from the event
     // loop when an item is chosen, not inside the handler that asked for the menu.
@@ -106,7 +107,7 @@ void TestPopupMenu::popsUpAtThePointerWithoutWaiting()
 
 void TestPopupMenu::reachingTheMenuLoadsTheWindowHidden()
 {
-    Fixture f;
+    GuiFixture f;
     QCOMPARE(Forms::newItemIfLoaded(), nullptr);
     QCOMPARE(Forms::loadedCount(), 1);
     NewItem& window = Forms::newItem();
@@ -120,7 +121,7 @@ void TestPopupMenu::reachingTheMenuLoadsTheWindowHidden()
 
 void TestPopupMenu::newShowsTheAddLinkWindow()
 {
-    Fixture f;
+    GuiFixture f;
     NewItem& window = Forms::newItem();
     window.popUpListMenu(QPoint(10, 10));
     menuItem(window, "mnuNew")->trigger();
@@ -159,7 +160,7 @@ void TestPopupMenu::deleteLink()
     QFETCH(QStringList, after);
     QFETCH(QStringList, calls);
     QFETCH(QString, report);
-    Fixture f;
+    GuiFixture f;
     for (const QString& name : before)
         f.env.putLinkFile(name, "\"http://a/b\"\r\n");
     f.main.selection = selection;
@@ -169,7 +170,7 @@ void TestPopupMenu::deleteLink()
     menuItem(window, "mnuDel")->trigger();
     settle();
 
-    QCOMPARE(f.links(), after);
+    QCOMPARE(f.env.links(), after);
     QCOMPARE(f.main.calls, calls);
     if (report.isEmpty()) {
         QVERIFY(f.seams.messages.isEmpty());
@@ -196,7 +197,7 @@ void TestPopupMenu::deleteFailureEndsTheProgram_data()
 void TestPopupMenu::deleteFailureEndsTheProgram()
 {
     QFETCH(QString, failure);
-    Fixture f;
+    GuiFixture f;
     f.env.putLinkFile(QStringLiteral("Home"), "\"http://a/b\"\r\n");
     f.main.selection = QStringLiteral("Home");
     if (failure == QLatin1String("key"))
@@ -215,7 +216,7 @@ void TestPopupMenu::deleteFailureEndsTheProgram()
 
 void TestPopupMenu::restore()
 {
-    Fixture f;
+    GuiFixture f;
     f.main.hide();
     f.main.calls.clear();
     NewItem& window = Forms::newItem();
@@ -228,7 +229,7 @@ void TestPopupMenu::restore()
 
 void TestPopupMenu::exitStoresThePositionAndEnds()
 {
-    Fixture f;
+    GuiFixture f;
     NewItem& window = Forms::newItem();
     window.popUpTrayMenu(QPoint(10, 10));
     menuItem(window, "mnuExit")->trigger();
@@ -246,7 +247,7 @@ void TestPopupMenu::fileCommands_data()
 void TestPopupMenu::fileCommands()
 {
     QFETCH(QByteArray, item);
-    Fixture f;
+    GuiFixture f;
     NewItem& window = Forms::newItem();
     window.popUpListMenu(QPoint(10, 10));
     menuItem(window, item.constData())->trigger();
@@ -261,7 +262,7 @@ void TestPopupMenu::fileCommands()
 
 void TestPopupMenu::exportShowsTheExportWindow()
 {
-    Fixture f;
+    GuiFixture f;
     NewItem& window = Forms::newItem();
     window.popUpListMenu(QPoint(10, 10));
     menuItem(window, "mnuExport")->trigger();
@@ -273,7 +274,7 @@ void TestPopupMenu::exportShowsTheExportWindow()
 
 void TestPopupMenu::programStaysAliveWhileTheMenuIsLoaded()
 {
-    Fixture f;
+    GuiFixture f;
     QPointer<NewItem> window = &Forms::newItem();
     window->popUpListMenu(QPoint(10, 10));
     pup(*window)->hide();

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The tray icon: what it shows, what its gestures do, and that it lives and dies with the
 // main window.
-#include "fixture.h"
+#include "guifixture.h"
+#include "menus.h"
 
-#include "newitem.h"
 #include "icons.h"
+#include "newitem.h"
 #include "tray.h"
 
 #include <QAction>
@@ -51,7 +52,7 @@ QSystemTrayIcon* sysTray(FakeMain& main)
 
 void TestTray::iconAndTooltip()
 {
-    Fixture f;
+    GuiFixture f;
     putUpTray(f.main);
     QSystemTrayIcon* icon = sysTray(f.main);
     QVERIFY(icon);
@@ -63,7 +64,7 @@ void TestTray::iconAndTooltip()
 
 void TestTray::putUpShowsTheIcon()
 {
-    Fixture f;
+    GuiFixture f;
     auto* tray = new Tray(f.main.widget());
     QVERIFY(!sysTray(f.main)->isVisible());
     tray->putUp();
@@ -85,7 +86,7 @@ void TestTray::activation()
 {
     QFETCH(QSystemTrayIcon::ActivationReason, reason);
     QFETCH(QStringList, calls);
-    Fixture f;
+    GuiFixture f;
     putUpTray(f.main);
     f.main.hide();
     f.main.calls.clear();
@@ -101,7 +102,7 @@ void TestTray::activation()
 
 void TestTray::contextRequestShowsTheTrayMenu()
 {
-    Fixture f;
+    GuiFixture f;
     putUpTray(f.main);
     // A list menu first: the tray's must not show its items.
     Forms::newItem().popUpListMenu(QPoint(10, 10));
@@ -119,7 +120,7 @@ void TestTray::contextRequestShowsTheTrayMenu()
 
 void TestTray::contextRequestWithThePlatformMenuUp()
 {
-    Fixture f;
+    GuiFixture f;
     Tray* tray = putUpTray(f.main);
     // The XEmbed tray pops the icon's own menu up by itself before it reports the request.
     tray->platformMenu()->popup(QPoint(10, 10));
@@ -129,7 +130,7 @@ void TestTray::contextRequestWithThePlatformMenuUp()
 
 void TestTray::platformMenu()
 {
-    Fixture f;
+    GuiFixture f;
     Tray* tray = putUpTray(f.main);
     QCOMPARE(sysTray(f.main)->contextMenu(), tray->platformMenu());
     QCOMPARE(visibleItems(tray->platformMenu()), (QStringList{"&Restore", "E&xit"}));
@@ -149,7 +150,7 @@ void TestTray::platformMenuCommands()
     QFETCH(QString, item);
     QFETCH(QStringList, calls);
     QFETCH(QList<int>, endings);
-    Fixture f;
+    GuiFixture f;
     Tray* tray = putUpTray(f.main);
     f.main.hide();
     f.main.calls.clear();
@@ -167,7 +168,7 @@ void TestTray::platformMenuCommands()
 
 void TestTray::goesWithTheMainWindow()
 {
-    Fixture f;
+    GuiFixture f;
     putUpTray(f.main);
     QPointer<QSystemTrayIcon> icon = sysTray(f.main);
     QVERIFY(icon->isVisible());

@@ -1,25 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "shellfixture.h"
 
-#include "exporter.h"
 #include "forms.h"
 #include "main.h"
-#include "newitem.h"
 #include "settings.h"
 
 #include <QAbstractItemModel>
-#include <QCoreApplication>
 #include <QListView>
 #include <QSettings>
 #include <QTest>
-
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QCoreApplication::processEvents();
-    }
-}
 
 ShellFixture::ShellFixture()
 {
@@ -32,12 +21,10 @@ ShellFixture::ShellFixture()
 ShellFixture::~ShellFixture()
 {
     host.unload();
-    if (NewItem* newItem = Forms::newItemIfLoaded())
-        newItem->unload();
-    if (Exporter* exporter = Forms::exporterIfLoaded())
-        exporter->unload();
+    unloadOtherWindows();
     settle();
     Launcher::setStarter({});
+    Forms::setMain(nullptr);
 }
 
 void ShellFixture::useRealStarter()
@@ -86,6 +73,12 @@ void ShellFixture::doubleClick(const QString& title) const
     const QPoint at = centreOf(view, title);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+void ShellFixture::rightClick(const QString& title) const
+{
+    QListView* view = list();
+    QTest::mousePress(view->viewport(), Qt::RightButton, Qt::NoModifier, centreOf(view, title));
 }
 
 float ShellFixture::storedFloat(const QString& name) const

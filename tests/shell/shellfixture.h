@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "guifixture.h"
 #include "launcher.h"
 #include "mainhost.h"
-#include "seams.h"
-#include "testenv.h"
 
 #include <QList>
 #include <QString>
@@ -13,9 +12,10 @@
 class Main;
 class QListView;
 
-/// One test's world: its own store and link folder, the message box and program-end seams,
-/// a browser starter that records what it is asked to start, and the main window's host.
-class ShellFixture {
+/// One test's world with the real main window: its host (not loaded, and nothing stored yet:
+/// each test provisions what it needs), and a browser starter that records what it is asked
+/// to start.
+class ShellFixture : public GuiWorld {
 public:
     ShellFixture();
     /// Unloads whatever is still loaded and lets the event loop finish with it.
@@ -23,8 +23,6 @@ public:
     ShellFixture(const ShellFixture&) = delete;
     ShellFixture& operator=(const ShellFixture&) = delete;
 
-    TestEnvironment env;
-    Seams seams;
     MainHost host;
 
     struct Started {
@@ -44,6 +42,8 @@ public:
     void select(const QString& title) const;
     /// Double-clicks the entry with `title`.
     void doubleClick(const QString& title) const;
+    /// Presses the right button on the entry with `title`, which brings up the list menu.
+    void rightClick(const QString& title) const;
 
     /// A value of the settings key as a float, as the program would read it back.
     float storedFloat(const QString& name) const;
@@ -52,6 +52,3 @@ public:
     /// Messages shown so far as "title|text".
     QStringList messageTexts() const;
 };
-
-/// Lets deferred deletes and queued calls run, as the event loop would between two events.
-void settle();

@@ -37,6 +37,11 @@ void FakeMain::hide()
 void FakeMain::unload()
 {
     calls.append(QStringLiteral("unload"));
+    if (unloadFailure) {
+        const Error failure = *unloadFailure;
+        unloadFailure.reset();
+        throw failure;
+    }
     if (!m_window)
         return;
     QWidget* window = m_window;
