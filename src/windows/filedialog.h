@@ -11,7 +11,7 @@ class QWidget;
 /// An open-file dialog's stored settings.
 struct FileDialogSettings {
     QString title;
-    QString filter;        // "Description (*.ext)" in Qt's form
+    QString filter; // "Description (*.ext)" in Qt's form
     QString initialFolder;
     QString defaultSuffix; // empty for none
     bool executablesOnly = false;
