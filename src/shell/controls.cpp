@@ -3,6 +3,7 @@
 
 #include "icons.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -165,6 +166,18 @@ void LinkList::mouseDoubleClickEvent(QMouseEvent* event)
         return;
     }
     QListView::mouseDoubleClickEvent(event);
+}
+
+void LinkList::contextMenuEvent(QContextMenuEvent* event)
+{
+    event->accept();
+    // The right button opened the menu already when it went down; the menu key opens it
+    // here, below the current entry, so the keyboard reaches every command too.
+    if (event->reason() != QContextMenuEvent::Keyboard)
+        return;
+    const QRect current = visualRect(currentIndex());
+    const QPoint at = current.isValid() ? current.bottomLeft() : QPoint(0, 0);
+    emit rightButtonDown(viewport()->mapToGlobal(at));
 }
 
 void LinkList::keyPressEvent(QKeyEvent* event)

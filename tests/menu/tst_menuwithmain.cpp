@@ -6,7 +6,9 @@
 #include "main.h"
 #include "newitem.h"
 
+#include <QContextMenuEvent>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
@@ -23,6 +25,7 @@ private slots:
     void cleanup();
 
     void rightClickKeepsTheSelection();
+    void menuKeyOpensTheListMenu();
     void deleteRefreshesTheList_data();
     void deleteRefreshesTheList();
     void addLinkShowsItInTheList();
@@ -77,6 +80,24 @@ void TestMenuWithMain::rightClickKeepsTheSelection()
     menuItem(*window, "mnuDel")->trigger();
     settle();
     QCOMPARE(m_f->titles(), (QStringList{"Beta", "Gamma"}));
+}
+
+void TestMenuWithMain::menuKeyOpensTheListMenu()
+{
+    select(QStringLiteral("Beta"));
+    QListView* view = m_f->list();
+    QContextMenuEvent byMouse(QContextMenuEvent::Mouse, QPoint(5, 5));
+    QCoreApplication::sendEvent(view->viewport(), &byMouse);
+    // A mouse's context menu event follows its right press, which has shown the menu already.
+    QVERIFY(!Forms::newItemIfLoaded());
+
+    QContextMenuEvent byKey(QContextMenuEvent::Keyboard, QPoint(5, 5));
+    QCoreApplication::sendEvent(view->viewport(), &byKey);
+    NewItem* window = Forms::newItemIfLoaded();
+    QVERIFY(window);
+    QVERIFY(pup(*window)->isVisible());
+    QVERIFY(menuItem(*window, "mnuNew")->isVisible());
+    QCOMPARE(m_f->host.selectedTitle(), QStringLiteral("Beta"));
 }
 
 void TestMenuWithMain::deleteRefreshesTheList_data()
