@@ -96,10 +96,6 @@ void TestRecords::format()
     QFETCH(QStringList, fields);
     QFETCH(QByteArray, bytes);
     QCOMPARE(Records::format(fields), bytes);
-    if (fields.size() == 1 && fields[0] == QLatin1String("http://a/b"))
-        QCOMPARE(bytes.size(), 14);
-    if (fields.size() == 10)
-        QCOMPARE(bytes.size(), 45);
 }
 
 void TestRecords::reader_data()
