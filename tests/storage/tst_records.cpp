@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "error.h"
+#include "errorof.h"
 #include "records.h"
 #include "testenv.h"
 #include "writelimit.h"
@@ -55,6 +56,12 @@ QStringList readAllFields(const QByteArray& bytes, qint32& endError)
     return fields;
 }
 
+/// `name` below the environment's root; an empty name stays an empty path.
+QString pathBelow(const TestEnvironment& env, const QString& name)
+{
+    return name.isEmpty() ? QString() : env.root() + QLatin1Char('/') + name;
+}
+
 } // namespace
 
 class TestRecords : public QObject {
@@ -75,6 +82,7 @@ private slots:
     void failedWriteIntoReadOnlyFolder();
     void writeFileErrors_data();
     void writeFileErrors();
+    void readFileErrors_data();
     void readFileErrors();
 };
 
@@ -261,6 +269,7 @@ void TestRecords::writeFileErrors_data()
 
     QTest::newRow("missing folder") << QStringLiteral("missing/file") << qint32(Error::PathNotFound);
     QTest::newRow("a folder") << QStringLiteral("data") << qint32(Error::PathFileAccess);
+    QTest::newRow("empty name") << QString() << qint32(Error::BadFileName);
 }
 
 void TestRecords::writeFileErrors()
@@ -268,35 +277,35 @@ void TestRecords::writeFileErrors()
     QFETCH(QString, name);
     QFETCH(qint32, number);
     TestEnvironment env;
-    const QString path = env.root() + QLatin1Char('/') + name;
-    try {
-        Records::writeFile(path, "x");
-        QFAIL("the write did not fail");
-    } catch (const Error& error) {
-        QCOMPARE(error.number(), number);
-        QVERIFY2(error.description().contains(path), qPrintable(error.description()));
-    }
+    const QString path = pathBelow(env, name);
+    QString description;
+    QCOMPARE(errorOf([&] { Records::writeFile(path, "x"); }, &description), number);
+    QVERIFY2(description.contains(path), qPrintable(description));
     QCOMPARE(TestEnvironment::entries(env.root()), (QStringList{"config", "data"}));
+}
+
+void TestRecords::readFileErrors_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<qint32>("number");
+
+    QTest::newRow("missing file") << QStringLiteral("missing") << qint32(Error::FileNotFound);
+    QTest::newRow("missing folder") << QStringLiteral("missing/file") << qint32(Error::PathNotFound);
+    QTest::newRow("a folder") << QStringLiteral("data") << qint32(Error::PathFileAccess);
+    QTest::newRow("empty name") << QString() << qint32(Error::BadFileName);
+    QTest::newRow("empty file") << QStringLiteral("empty") << qint32(Error::InputPastEnd);
 }
 
 void TestRecords::readFileErrors()
 {
+    QFETCH(QString, name);
+    QFETCH(qint32, number);
     TestEnvironment env;
-    const auto numberOf = [](const QString& path) -> qint32 {
-        try {
-            Records::readFile(path, 1);
-        } catch (const Error& error) {
-            if (!path.isEmpty() && !error.description().contains(path))
-                return -1;
-            return error.number();
-        }
-        return 0;
-    };
-    QCOMPARE(numberOf(env.root() + QStringLiteral("/missing")), qint32(Error::FileNotFound));
-    QCOMPARE(numberOf(env.root() + QStringLiteral("/missing/file")), qint32(Error::PathNotFound));
-    QCOMPARE(numberOf(env.dataHome()), qint32(Error::PathFileAccess));
-    QCOMPARE(numberOf(QString()), qint32(Error::BadFileName));
-    QCOMPARE(numberOf(env.putFile(QStringLiteral("empty"), QByteArray())), qint32(Error::InputPastEnd));
+    env.putFile(QStringLiteral("empty"), QByteArray());
+    const QString path = pathBelow(env, name);
+    QString description;
+    QCOMPARE(errorOf([&] { Records::readFile(path, 1); }, &description), number);
+    QVERIFY2(description.contains(path), qPrintable(description));
 }
 
 QTEST_GUILESS_MAIN(TestRecords)
