@@ -42,9 +42,8 @@ void TestBooks::writeBookBytes()
     TestEnvironment env;
     const QString path = env.root() + QStringLiteral("/book.hmb");
     Books::writeBook(path, page1Only());
-    const QByteArray bytes = TestEnvironment::readAll(path);
-    QCOMPARE(bytes, QByteArray("\"Home\",\"http://a/b\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"));
-    QCOMPARE(bytes.size(), 45);
+    QCOMPARE(TestEnvironment::readAll(path),
+             QByteArray("\"Home\",\"http://a/b\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n"));
 
     Books::writeBook(path, {"A", "http://a/\"q\"", "B", "u2", "C", "u3", "D", "u4", "E", "u5"});
     QCOMPARE(TestEnvironment::readAll(path),
