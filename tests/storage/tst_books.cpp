@@ -137,21 +137,25 @@ void TestBooks::import_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<Books::ImportOutcome>("outcome");
+    // The link folder afterwards, and each link's URL; it held only "A" -> "old" before.
     QTest::addColumn<QStringList>("links");
+    QTest::addColumn<QStringList>("urls");
 
     QTest::newRow("all five") << QByteArray("\"A\",\"ua\",\"B\",\"ub\",\"C\",\"uc\",\"D\",\"ud\",\"E\",\"ue\"\r\n")
-                              << Books::ImportOutcome::AllWritten << QStringList{"A", "B", "C", "D", "E"};
+                              << Books::ImportOutcome::AllWritten << QStringList{"A", "B", "C", "D", "E"}
+                              << QStringList{"ua", "ub", "uc", "ud", "ue"};
     QTest::newRow("stops at page 3") << QByteArray(
                                             "\"A\",\"ua\",\"B\",\"ub\",\"\",\"uc\",\"D\",\"ud\",\"E\",\"ue\"\r\n")
-                                     << Books::ImportOutcome::Stopped << QStringList{"A", "B"};
+                                     << Books::ImportOutcome::Stopped << QStringList{"A", "B"}
+                                     << QStringList{"ua", "ub"};
     QTest::newRow("one page") << QByteArray("\"A\",\"ua\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n")
-                              << Books::ImportOutcome::Stopped << QStringList{"A"};
+                              << Books::ImportOutcome::Stopped << QStringList{"A"} << QStringList{"ua"};
     QTest::newRow("first title empty") << QByteArray(
                                               "\"\",\"ua\",\"B\",\"ub\",\"C\",\"uc\",\"D\",\"ud\",\"E\",\"ue\"\r\n")
-                                       << Books::ImportOutcome::NotABook << QStringList{};
+                                       << Books::ImportOutcome::NotABook << QStringList{"A"} << QStringList{"old"};
     QTest::newRow("accents of an old system")
         << QByteArray("\"Caf\xe9\",\"http://a/\",\"\",\"\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n")
-        << Books::ImportOutcome::Stopped << QStringList{"Caf\u00e9"};
+        << Books::ImportOutcome::Stopped << QStringList{"A", "Caf\u00e9"} << QStringList{"old", "http://a/"};
 }
 
 void TestBooks::import()
@@ -159,21 +163,16 @@ void TestBooks::import()
     QFETCH(QByteArray, bytes);
     QFETCH(Books::ImportOutcome, outcome);
     QFETCH(QStringList, links);
+    QFETCH(QStringList, urls);
     TestEnvironment env;
     env.provision();
     env.putLinkFile(QStringLiteral("A"), "\"old\"\r\n");
     const QString path = env.putFile(QStringLiteral("book.hmb"), bytes);
 
     QCOMPARE(Books::importBook(path), outcome);
-    QStringList expected = links;
-    if (!expected.contains(QStringLiteral("A")))
-        expected.prepend(QStringLiteral("A"));
-    QCOMPARE(Links::listLinks(env.linkFolder()), expected);
-    for (const QString& title : links) {
-        const QString url = QStringLiteral("u") + title.toLower();
-        if (title.size() == 1)
-            QCOMPARE(env.linkFileBytes(title), QByteArray("\"" + url.toUtf8() + "\"\r\n"));
-    }
+    QCOMPARE(Links::listLinks(env.linkFolder()), links);
+    for (qsizetype i = 0; i < links.size(); ++i)
+        QCOMPARE(Links::readLinkUrl(env.linkFolder(), links[i]), urls[i]);
     QCOMPARE(TestEnvironment::readAll(path), bytes);
 }
 
