@@ -54,7 +54,7 @@ void TestBooks::writeBookRefuses_data()
 {
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<qint32>("number");
-    QTest::addColumn<QString>("description");
+    QTest::addColumn<QString>("description"); // or the part of it that does not name the file
 
     QStringList quoted = page1Only();
     quoted[2] = QStringLiteral("The \"best\" page");
@@ -68,7 +68,8 @@ void TestBooks::writeBookRefuses_data()
     nulUrl[1] = QStringLiteral("http://a/") + QChar(0);
     QTest::newRow("NUL in a URL") << nulUrl << qint32(Error::InvalidArgument)
                                   << "Page 1: a URL cannot hold a NUL character";
-    QTest::newRow("nine fields") << page1Only().mid(1) << qint32(Error::InvalidArgument) << "";
+    QTest::newRow("nine fields") << page1Only().mid(1) << qint32(Error::InvalidArgument)
+                                 << "A book has 10 fields, not 9";
 }
 
 void TestBooks::writeBookRefuses()
@@ -80,8 +81,7 @@ void TestBooks::writeBookRefuses()
     const QString path = env.putFile(QStringLiteral("book.hmb"), "old");
     QString actual;
     QCOMPARE(errorOf([&] { Books::writeBook(path, fields); }, &actual), number);
-    if (!description.isEmpty())
-        QCOMPARE(actual, description);
+    QVERIFY2(actual.contains(description), qPrintable(actual));
     QCOMPARE(TestEnvironment::readAll(path), QByteArray("old"));
 }
 
@@ -113,21 +113,23 @@ void TestBooks::readBook()
 void TestBooks::readBookErrors_data()
 {
     QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<qint32>("number");
 
-    QTest::newRow("empty file") << QByteArray() << qint32(Error::InputPastEnd);
+    QTest::newRow("empty file") << QByteArray() << "book.hmb" << qint32(Error::InputPastEnd);
     QTest::newRow("nine fields") << QByteArray("\"a\",\"b\",\"c\",\"d\",\"e\",\"f\",\"g\",\"h\",\"i\"\r\n")
-                                 << qint32(Error::InputPastEnd);
-    QTest::newRow("missing file") << QByteArray() << qint32(Error::FileNotFound);
+                                 << "book.hmb" << qint32(Error::InputPastEnd);
+    QTest::newRow("missing file") << QByteArray() << "missing.hmb" << qint32(Error::FileNotFound);
 }
 
 void TestBooks::readBookErrors()
 {
     QFETCH(QByteArray, bytes);
+    QFETCH(QString, name);
     QFETCH(qint32, number);
     TestEnvironment env;
-    const QString path = number == Error::FileNotFound ? env.root() + QStringLiteral("/missing.hmb")
-                                                       : env.putFile(QStringLiteral("book.hmb"), bytes);
+    env.putFile(QStringLiteral("book.hmb"), bytes);
+    const QString path = env.root() + QLatin1Char('/') + name;
     QString description;
     QCOMPARE(errorOf([&] { Books::readBook(path); }, &description), number);
     QVERIFY2(description.contains(path), qPrintable(description));
