@@ -243,16 +243,14 @@ void TestSettings::linkFolderPath_data()
     QTest::addColumn<QString>("winDir");
     QTest::addColumn<QString>("folder");
 
-    const QString s = QDir::separator();
-    QTest::newRow("plain") << QStringLiteral("/home/ann/.local/share/Hopmark")
-                           << QStringLiteral("/home/ann/.local/share/Hopmark") + s + "System" + s + "Hopmark" + s;
-    QTest::newRow("trailing separator doubles")
-        << QStringLiteral("/home/ann/Hopmark") + s
-        << QStringLiteral("/home/ann/Hopmark") + s + s + "System" + s + "Hopmark" + s;
-    QTest::newRow("windows") << QStringLiteral("C:\\WINDOWS")
-                             << QStringLiteral("C:\\WINDOWS") + s + "System" + s + "Hopmark" + s;
-    QTest::newRow("not normalised") << QStringLiteral("a/./b/..")
-                                    << QStringLiteral("a/./b/..") + s + "System" + s + "Hopmark" + s;
+    QTest::newRow("plain") << "/home/ann/.local/share/Hopmark"
+                           << "/home/ann/.local/share/Hopmark/System/Hopmark/";
+    QTest::newRow("trailing separator doubles") << "/home/ann/Hopmark/"
+                                                << "/home/ann/Hopmark//System/Hopmark/";
+    QTest::newRow("windows") << "C:\\WINDOWS"
+                             << "C:\\WINDOWS/System/Hopmark/";
+    QTest::newRow("not normalised") << "a/./b/.."
+                                    << "a/./b/../System/Hopmark/";
 }
 
 void TestSettings::linkFolderPath()
@@ -269,7 +267,7 @@ void TestSettings::linkFolderReadsWinDir()
     env.provision();
     QCOMPARE(::linkFolderPath(), env.linkFolder());
     putKeyFile(Keys::WindowsSetup, "[General]\nWinDir=/elsewhere/\n");
-    QCOMPARE(::linkFolderPath(), ::linkFolderPath(QStringLiteral("/elsewhere/")));
+    QCOMPARE(::linkFolderPath(), QStringLiteral("/elsewhere//System/Hopmark/"));
     putKeyFile(Keys::WindowsSetup, "[General]\n");
     QCOMPARE(errorOf([] { ::linkFolderPath(); }), qint32(Error::ValueNotFound));
 }
