@@ -14,7 +14,6 @@ class TestLinks : public QObject {
     Q_OBJECT
 
 private slots:
-    void writeLinkBytes();
     void writeLinkReplaces();
     void urlRoundTrip_data();
     void urlRoundTrip();
@@ -32,15 +31,6 @@ private slots:
     void listLinks();
     void listMissingFolder();
 };
-
-void TestLinks::writeLinkBytes()
-{
-    TestEnvironment env;
-    env.provision();
-    Links::writeLink(env.linkFolder(), QStringLiteral("Home"), QStringLiteral("http://a/b"));
-    QCOMPARE(env.linkFileBytes(QStringLiteral("Home")), QByteArray("\"http://a/b\"\r\n"));
-    QCOMPARE(env.links(), QStringList{"Home"});
-}
 
 void TestLinks::writeLinkReplaces()
 {
@@ -77,6 +67,7 @@ void TestLinks::urlRoundTrip()
     env.provision();
     Links::writeLink(env.linkFolder(), QStringLiteral("Home"), url);
     QCOMPARE(env.linkFileBytes(QStringLiteral("Home")), bytes);
+    QCOMPARE(env.links(), QStringList{"Home"}); // nothing else left behind
     QCOMPARE(Links::readLinkUrl(env.linkFolder(), QStringLiteral("Home")), readBack);
 }
 
