@@ -85,15 +85,18 @@ void TestSetup::firstRunCreatesEverything()
     QCOMPARE(linkFolderPath(), env.linkFolder());
     QVERIFY(QFileInfo(env.linkFolder()).isDir());
 
-    const QStringList lines = outcome.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    QCOMPARE(lines.size(), 7);
-    QVERIFY2(lines[0].contains(SettingsKey::fileFor(Keys::Settings)), qPrintable(lines[0]));
-    QVERIFY2(lines[1].startsWith(QLatin1String("Set PositionX = 1200 in ")), qPrintable(lines[1]));
-    QVERIFY2(lines[2].startsWith(QLatin1String("Set PositionY = 1200 in ")), qPrintable(lines[2]));
-    QVERIFY2(lines[3].startsWith(QLatin1String("Set Browser = ") + path.opener), qPrintable(lines[3]));
-    QVERIFY2(lines[4].contains(SettingsKey::fileFor(Keys::WindowsSetup)), qPrintable(lines[4]));
-    QVERIFY2(lines[5].startsWith(QLatin1String("Set WinDir = ")), qPrintable(lines[5]));
-    QVERIFY2(lines[6].contains(env.linkFolder()), qPrintable(lines[6]));
+    const QString settingsFile = SettingsKey::fileFor(Keys::Settings);
+    const QString setupFile = SettingsKey::fileFor(Keys::WindowsSetup);
+    QCOMPARE(outcome.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+             (QStringList{
+                 QStringLiteral("Created the settings key ") + settingsFile,
+                 QStringLiteral("Set PositionX = 1200 in ") + settingsFile,
+                 QStringLiteral("Set PositionY = 1200 in ") + settingsFile,
+                 QStringLiteral("Set Browser = ") + path.opener + QStringLiteral(" in ") + settingsFile,
+                 QStringLiteral("Created the Windows setup key ") + setupFile,
+                 QStringLiteral("Set WinDir = ") + env.winDir() + QStringLiteral(" in ") + setupFile,
+                 QStringLiteral("Created the link folder ") + env.linkFolder(),
+             }));
 }
 
 void TestSetup::secondRunChangesNothing()
@@ -128,7 +131,13 @@ void TestSetup::createsOnlyWhatIsMissing()
 
     const Outcome outcome = runSetup();
     QCOMPARE(outcome.status, 0);
-    QCOMPARE(outcome.out.count(QLatin1Char('\n')), 3); // PositionX, PositionY, the link folder
+    const QString settingsFile = SettingsKey::fileFor(Keys::Settings);
+    QCOMPARE(outcome.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+             (QStringList{
+                 QStringLiteral("Set PositionX = 1200 in ") + settingsFile,
+                 QStringLiteral("Set PositionY = 1200 in ") + settingsFile,
+                 QStringLiteral("Created the link folder ") + linkFolderPath(winDir),
+             }));
     QCOMPARE(readBrowser(), QStringLiteral("/opt/mine"));
     QCOMPARE(readWindowPosition().left, 1200.0f);
     QVERIFY(QFileInfo(linkFolderPath(winDir)).isDir());
