@@ -30,12 +30,15 @@ long peakGrowthKiB(const QString& folder)
         close(pipeEnds[0]);
         const long before = statusKiB("VmRSS");
         long growth = -1;
-        {
+        // An error must end the child here: thrown on, the child would unwind through main and report as the parent.
+        try {
             const QStringList names = Links::listLinks(folder);
             // The kernel updates the high-water mark lazily: the list still held counts too.
             const long peak = std::max(statusKiB("VmHWM"), statusKiB("VmRSS"));
             if (before >= 0 && peak >= 0 && !names.isEmpty())
                 growth = peak - before;
+        } catch (const Error&) {
+            growth = -1;
         }
         [[maybe_unused]] const auto written = write(pipeEnds[1], &growth, sizeof growth);
         _exit(0);
