@@ -52,14 +52,11 @@ void MainHost::unload()
     // and the window goes all the same.
     ErrorReport::unhandled([main] { main->Form_Unload(); });
     m_main = nullptr;
-    main->hide();
     // The tray icon goes with the window now, not when the window is finally deleted:
     // a list refresh puts the new window's icon up at once.
     for (QSystemTrayIcon* icon : main->findChildren<QSystemTrayIcon*>())
         icon->hide();
-    // Deleted later: the unload may come from one of the window's own handlers.
-    main->deleteLater();
-    Forms::unloaded(main);
+    Forms::unload(main);
 }
 
 bool MainHost::isLoaded() const

@@ -217,10 +217,5 @@ void Exporter::btnMore_Click()
 
 void Exporter::unload()
 {
-    if (m_unloaded)
-        return;
-    m_unloaded = true;
-    hide();
-    Forms::unloaded(this);
-    deleteLater();
+    Forms::unload(this);
 }

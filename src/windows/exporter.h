@@ -81,6 +81,4 @@ private:
     QPushButton* btnMore;
     QPushButton* OKButton;
     QPushButton* CancelButton;
-
-    bool m_unloaded = false;
 };

@@ -77,6 +77,15 @@ void Forms::unloaded(QWidget* window)
     }
 }
 
+void Forms::unload(QWidget* window)
+{
+    if (!g_loaded.contains(window))
+        return;
+    window->hide();
+    unloaded(window);
+    window->deleteLater();
+}
+
 int Forms::loadedCount()
 {
     return int(g_loaded.size());

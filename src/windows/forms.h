@@ -62,6 +62,10 @@ Exporter* exporterIfLoaded();
 /// drops to zero and stays there until control returns to the event loop, the program ends.
 void loaded(QWidget* window);
 void unloaded(QWidget* window);
+/// Unloads a loaded window: hides it, counts it out and destroys it once control is back in
+/// the event loop (the unload may come from one of its own handlers). Nothing when the
+/// window is not loaded, so a second unload of the same window is harmless.
+void unload(QWidget* window);
 int loadedCount();
 
 } // namespace Forms

@@ -91,13 +91,8 @@ void NewItem::createFields()
 
 void NewItem::unload()
 {
-    if (m_unloaded)
-        return;
-    m_unloaded = true;
     pup.hide();
-    hide();
-    Forms::unloaded(this);
-    deleteLater();
+    Forms::unload(this);
 }
 
 void NewItem::keyPressEvent(QKeyEvent* event)

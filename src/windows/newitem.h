@@ -66,6 +66,4 @@ private:
     QAction* sep = nullptr;
     QAction* mnuRestore = nullptr;
     QAction* mnuExit = nullptr;
-
-    bool m_unloaded = false;
 };
