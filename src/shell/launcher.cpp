@@ -38,9 +38,8 @@ void Launcher::start(const QString& program, const QStringList& arguments)
     process.setStandardInputFile(QProcess::nullDevice());
     if (!process.startDetached()) {
         const QString reason = process.errorString();
-        throw Error(Error::ProgramNotStarted,
-                    QStringLiteral("The program could not be started: ") + program +
-                        (reason.isEmpty() ? QString() : QStringLiteral(" (") + reason + QStringLiteral(")")));
+        throw Error::standard(Error::ProgramNotStarted,
+                              reason.isEmpty() ? program : program + QStringLiteral(" (") + reason + u')');
     }
 }
 

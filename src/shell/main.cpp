@@ -185,10 +185,8 @@ void Main::Hopmarks_DblClick()
                                            "empty. Choose one with Browser... in the list's menu."));
             // The browser would take it for one of its options.
             if (url.startsWith(QLatin1Char('-')))
-                throw Error(Error::InvalidArgument,
-                            QStringLiteral("Invalid procedure call or argument: the browser would take this link "
-                                           "for an option: ") +
-                                url);
+                throw Error::standard(Error::InvalidArgument,
+                                      QStringLiteral("the browser would take this link for an option: ") + url);
             Launcher::start(browser, {url});
         } catch (const Error& error) {
             // A link that another program deleted, or a browser that is gone, is passed over.

@@ -48,7 +48,9 @@ const char* Error::what() const noexcept
     return m_what.constData();
 }
 
-Error Error::forFile(qint32 number, const QString& path)
+Error Error::standard(qint32 number, const QString& detail)
 {
-    return Error(number, standardText(number) + QStringLiteral(": ") + path);
+    if (detail.isEmpty())
+        return Error(number, standardText(number));
+    return Error(number, standardText(number) + QStringLiteral(": ") + detail);
 }

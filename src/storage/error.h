@@ -33,9 +33,11 @@ public:
     const QString& description() const noexcept { return m_description; }
     const char* what() const noexcept override;
 
-    /// An error whose description is the number's standard text and the file it names,
-    /// such as "File not found: /home/ann/links/Home".
-    static Error forFile(qint32 number, const QString& path);
+    /// An error whose description is the number's standard text, then ": " and what it is
+    /// about when that is given, such as "Key not found: \HKEY_LOCAL_MACHINE\SOFTWARE\X".
+    static Error standard(qint32 number, const QString& detail = QString());
+    /// The same for an error about a file: "File not found: /home/ann/links/Home".
+    static Error forFile(qint32 number, const QString& path) { return standard(number, path); }
 
 private:
     qint32 m_number;

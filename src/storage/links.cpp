@@ -49,8 +49,9 @@ QString linkPath(const QString& folder, const QString& title)
 {
     if (title.isEmpty() || title == QLatin1String(".") || title == QLatin1String("..") ||
         std::any_of(title.begin(), title.end(), isSeparator))
-        throw Error(Error::BadFileName, QStringLiteral("Bad file name or number: \"%1\" is not a link of %2")
-                                            .arg(printable(title), QDir::toNativeSeparators(folder)));
+        throw Error::standard(
+            Error::BadFileName,
+            QStringLiteral("\"%1\" is not a link of %2").arg(printable(title), QDir::toNativeSeparators(folder)));
     return folder + title;
 }
 

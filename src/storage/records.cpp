@@ -81,7 +81,7 @@ QByteArray format(const QStringList& fields)
 void writeFile(const QString& path, const QByteArray& bytes)
 {
     if (path.isEmpty())
-        throw Error(Error::BadFileName, QStringLiteral("Bad file name or number: the file name is empty"));
+        throw Error::standard(Error::BadFileName, QStringLiteral("the file name is empty"));
     QSaveFile file(path);
     // Writing in place would leave a partial file behind when the write fails.
     file.setDirectWriteFallback(false);
@@ -101,7 +101,7 @@ void openForReading(QFile& file)
     const QString path = file.fileName();
     const QString name = QDir::toNativeSeparators(path);
     if (path.isEmpty())
-        throw Error(Error::BadFileName, QStringLiteral("Bad file name or number: the file name is empty"));
+        throw Error::standard(Error::BadFileName, QStringLiteral("the file name is empty"));
     const QFileInfo info(path);
     if (info.isDir())
         throw Error::forFile(Error::PathFileAccess, name);
@@ -197,9 +197,8 @@ bool Reader::skipToDelimiter()
 void Reader::append(QByteArray& field, char c) const
 {
     if (field.size() >= maxFieldBytes)
-        throw Error(Error::FieldTooLong, QStringLiteral("Out of string space: a field longer than %1 bytes in %2")
-                                             .arg(maxFieldBytes)
-                                             .arg(m_fileName));
+        throw Error::standard(Error::FieldTooLong,
+                              QStringLiteral("a field longer than %1 bytes in %2").arg(maxFieldBytes).arg(m_fileName));
     field += c;
 }
 

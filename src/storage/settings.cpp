@@ -25,10 +25,9 @@ const QString winDirName = QStringLiteral("WinDir");
 
 Error keyNotFound(const QString& path, const QString& file = QString())
 {
-    QString text = QStringLiteral("Key not found: ") + path;
-    if (!file.isEmpty())
-        text += QStringLiteral(" (") + QDir::toNativeSeparators(file) + QLatin1Char(')');
-    return Error(Error::KeyNotFound, text);
+    if (file.isEmpty())
+        return Error::standard(Error::KeyNotFound, path);
+    return Error::standard(Error::KeyNotFound, path + QStringLiteral(" (") + QDir::toNativeSeparators(file) + u')');
 }
 
 /// The subkeys below the root, as a list of names; refuses what cannot be a key.
@@ -178,7 +177,7 @@ bool SettingsKey::contains(const QString& name) const
 QVariant SettingsKey::read(const QString& name) const
 {
     if (!m_store->contains(name))
-        throw Error(Error::ValueNotFound, QStringLiteral("Value not found: %1 in %2").arg(name, m_path));
+        throw Error::standard(Error::ValueNotFound, QStringLiteral("%1 in %2").arg(name, m_path));
     return m_store->value(name);
 }
 
@@ -230,9 +229,8 @@ float toSingle(const QVariant& data, const QString& valueName)
     }
     // A position out of the float range, or no number at all, is not a position.
     if (!ok || !std::isfinite(value) || !std::isfinite(float(value)))
-        throw Error(
-            Error::TypeMismatch,
-            QStringLiteral("Type mismatch: %1 holds \"%2\", which is not a number").arg(valueName, toText(data)));
+        throw Error::standard(Error::TypeMismatch,
+                              QStringLiteral("%1 holds \"%2\", which is not a number").arg(valueName, toText(data)));
     return float(value);
 }
 
