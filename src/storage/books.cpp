@@ -47,12 +47,13 @@ ImportOutcome importBook(const QString& path)
         const QString& title = fields[2 * page];
         if (page > 0 && title.isEmpty())
             return ImportOutcome::Stopped;
+        const QString folder = linkFolderPath();
         try {
-            Links::checkTitle(title);
+            Links::writeLink(folder, title, fields[2 * page + 1]);
         } catch (const Error& error) {
+            // A refused title or a failed write: the report says which page stopped the import.
             throw Error(error.number(), QStringLiteral("Page %1: %2").arg(page + 1).arg(error.description()));
         }
-        Links::writeLink(linkFolderPath(), title, fields[2 * page + 1]);
     }
     return ImportOutcome::AllWritten;
 }
