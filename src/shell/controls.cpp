@@ -11,20 +11,19 @@
 
 namespace {
 
-// The picture rendered for the widget's current screen; re-rendered when it moves to a
-// screen of another pixel ratio.
-const QPixmap& pictureFor(QWidget* widget, const QString& svgPath, QPixmap& cache)
+// Paints a glyph control: black ground, its picture rendered for the control's size and
+// screen (again when it moves to a screen of another pixel ratio), and the keyboard focus as
+// a ring in the highlight colour around the whole picture, leaving the small glyph untouched.
+void paintGlyph(QWidget* widget, const QString& svgPath, QPixmap& cache, QPoint offset)
 {
+    QPainter painter(widget);
+    painter.fillRect(widget->rect(), Qt::black);
     const qreal ratio = widget->devicePixelRatioF();
-    if (cache.isNull() || cache.devicePixelRatio() != ratio)
+    if (cache.isNull() || cache.devicePixelRatio() != ratio || cache.deviceIndependentSize() != widget->size())
         cache = Icons::render(svgPath, widget->size(), ratio);
-    return cache;
-}
-
-// The keyboard focus: a ring in the highlight colour around the whole picture, which leaves
-// the small glyph itself untouched.
-void drawFocus(QWidget* widget, QPainter& painter)
-{
+    painter.drawPixmap(offset, cache);
+    if (!widget->hasFocus())
+        return;
     const QColor colour = widget->palette().color(QPalette::Highlight);
     const QRect r = widget->rect();
     painter.fillRect(QRect(r.left(), r.top(), r.width(), 1), colour);
@@ -49,15 +48,8 @@ QSize GlyphButton::sizeHint() const
 
 void GlyphButton::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
-    if (m_picture.size() != size() * devicePixelRatioF())
-        m_picture = QPixmap();
     // Pressed, the raised picture moves down and to the right by a pixel, as a pushed key does.
-    const QPoint offset = isDown() ? QPoint(1, 1) : QPoint(0, 0);
-    painter.drawPixmap(offset, pictureFor(this, m_svgPath, m_picture));
-    if (hasFocus())
-        drawFocus(this, painter);
+    paintGlyph(this, m_svgPath, m_picture, isDown() ? QPoint(1, 1) : QPoint(0, 0));
 }
 
 PositionHandle::PositionHandle(const QString& svgPath, QWidget* parent) : QWidget(parent), m_svgPath(svgPath)
@@ -69,13 +61,7 @@ PositionHandle::PositionHandle(const QString& svgPath, QWidget* parent) : QWidge
 
 void PositionHandle::paintEvent(QPaintEvent*)
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), Qt::black);
-    if (m_picture.size() != size() * devicePixelRatioF())
-        m_picture = QPixmap();
-    painter.drawPixmap(0, 0, pictureFor(this, m_svgPath, m_picture));
-    if (hasFocus())
-        drawFocus(this, painter);
+    paintGlyph(this, m_svgPath, m_picture, QPoint(0, 0));
 }
 
 void PositionHandle::mousePressEvent(QMouseEvent* event)
