@@ -86,12 +86,12 @@ void TestMenuWithMain::menuKeyOpensTheListMenu()
 {
     select(QStringLiteral("Beta"));
     QListView* view = m_f->list();
-    QContextMenuEvent byMouse(QContextMenuEvent::Mouse, QPoint(5, 5));
+    QContextMenuEvent byMouse(QContextMenuEvent::Mouse, QPoint(5, 5), view->viewport()->mapToGlobal(QPoint(5, 5)));
     QCoreApplication::sendEvent(view->viewport(), &byMouse);
     // A mouse's context menu event follows its right press, which has shown the menu already.
     QVERIFY(!Forms::newItemIfLoaded());
 
-    QContextMenuEvent byKey(QContextMenuEvent::Keyboard, QPoint(5, 5));
+    QContextMenuEvent byKey(QContextMenuEvent::Keyboard, QPoint(5, 5), view->viewport()->mapToGlobal(QPoint(5, 5)));
     QCoreApplication::sendEvent(view->viewport(), &byKey);
     NewItem* window = Forms::newItemIfLoaded();
     QVERIFY(window);
