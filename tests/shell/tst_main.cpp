@@ -8,6 +8,7 @@
 #include "main.h"
 #include "newitem.h"
 #include "settings.h"
+#include "tray.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -241,8 +242,15 @@ void TestMain::minimizeHidesAndKeepsItLoaded()
     QTest::mouseClick(f.window()->findChild<QAbstractButton*>(QStringLiteral("btnHide")), Qt::LeftButton);
     settle();
 
-    // Into the tray where there is one, else down to the task bar: never out of reach.
-    QVERIFY(!f.window()->isVisible() || f.window()->isMinimized());
+    // Into the tray where there is one, else down to the task bar as a normal window (a
+    // hidden tool window could never be brought back): never out of reach.
+    if (Tray::available()) {
+        QVERIFY(!f.window()->isVisible());
+    } else {
+        QVERIFY(f.window()->isVisible());
+        QVERIFY(f.window()->isMinimized());
+        QCOMPARE(f.window()->windowFlags() & Qt::WindowType_Mask, Qt::Window);
+    }
     QVERIFY(f.host.isLoaded());
     QVERIFY(f.seams.endings.isEmpty());
 }
