@@ -72,8 +72,8 @@ void TestFilesWithMain::afterAFailedImportTheWindowIsBack()
     QCOMPARE(f.seams.messages.size(), 1);
     QCOMPARE(f.seams.messages.first().title, QStringLiteral("Error 62"));
     QVERIFY(f.window() && f.window()->isVisible());
-    if (QSystemTrayIcon::isSystemTrayAvailable())
-        QVERIFY(f.window()->findChild<QSystemTrayIcon*>(QStringLiteral("SysTray"))->isVisible());
+    // Its tray icon is put up again, whether or not a tray is there to show it.
+    QVERIFY(f.window()->findChild<QSystemTrayIcon*>(QStringLiteral("SysTray"))->isVisible());
     settle();
     QVERIFY(f.seams.endings.isEmpty());
 }
