@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QTest>
 
@@ -108,12 +109,15 @@ void TestExporter::dialogSettings_data()
                             << "Choose Browser"
                             << "Executable (*)"
                             << "/usr/bin" << true;
+    // The home folder is the test's own, pointed at only once the fixture is up.
     QTest::newRow("import") << "import"
                             << "Import Hopmark Book..."
-                            << "Hopmark Book (*.hmb)" << QDir::homePath() << false;
+                            << "Hopmark Book (*.hmb)"
+                            << "<home>" << false;
     QTest::newRow("export") << "export"
                             << "Export Book..."
-                            << "Hopmark Book (*.hmb)" << QDir::homePath() << false;
+                            << "Hopmark Book (*.hmb)"
+                            << "<home>" << false;
 }
 
 void TestExporter::dialogSettings()
@@ -124,10 +128,8 @@ void TestExporter::dialogSettings()
     QFETCH(QString, folder);
     QFETCH(bool, executablesOnly);
 
-    // The data rows above ran before the fixture pointed HOME into the temporary folder.
-    if (folder != QStringLiteral("/usr/bin"))
-        folder = m_world->env.root();
     QCOMPARE(QDir::homePath(), m_world->env.root());
+    folder.replace(QStringLiteral("<home>"), QDir::homePath());
 
     const Exporter& exporter = Forms::exporter();
     const FileDialogSettings& settings = dialog == QStringLiteral("choose")   ? exporter.chooseDialog
@@ -417,10 +419,15 @@ void TestExporter::unwritableBookKeepsTheTexts()
 {
     QFETCH(QString, book);
     const QString root = m_world->env.root();
+    const QString locked = root + QStringLiteral("/locked");
+    // Unlocked again however the test ends, so that the temporary folder can be removed.
+    const auto unlock = qScopeGuard([&locked] {
+        QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    });
     if (book.startsWith(QStringLiteral("/locked"))) {
         QVERIFY(QDir(root).mkdir(QStringLiteral("locked")));
-        QFile::setPermissions(root + QStringLiteral("/locked"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
-        if (QFileInfo(root + QStringLiteral("/locked")).isWritable())
+        QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        if (QFileInfo(locked).isWritable())
             QSKIP("running with rights that ignore folder permissions");
     }
     book.prepend(root);
@@ -444,8 +451,6 @@ void TestExporter::unwritableBookKeepsTheTexts()
     QVERIFY(exporter.isVisible());
     QCOMPARE(texts(), typed);
     QCOMPARE(m_world->env.tree(), before);
-    QFile::setPermissions(root + QStringLiteral("/locked"),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 void TestExporter::quoteInTitleIsRefused_data()
