@@ -60,6 +60,27 @@ Error writeError(const QString& path, const QFileDevice& file)
     return error;
 }
 
+void openForReading(QFile& file)
+{
+    const QString path = file.fileName();
+    const QString name = QDir::toNativeSeparators(path);
+    if (path.isEmpty())
+        throw Error::standard(Error::BadFileName, QStringLiteral("the file name is empty"));
+    const QFileInfo info(path);
+    if (info.isDir())
+        throw Error::forFile(Error::PathFileAccess, name);
+    if (file.open(QIODevice::ReadOnly))
+        return;
+    if (!info.exists()) {
+        if (!QFileInfo(info.absolutePath()).isDir())
+            throw Error::forFile(Error::PathNotFound, name);
+        throw Error::forFile(Error::FileNotFound, name);
+    }
+    if (file.error() == QFileDevice::PermissionsError || !info.isReadable())
+        throw Error::forFile(Error::PermissionDenied, name);
+    throw Error::forFile(Error::PathFileAccess, name);
+}
+
 } // namespace
 
 namespace Records {
@@ -94,27 +115,6 @@ void writeFile(const QString& path, const QByteArray& bytes)
     }
     if (!file.commit())
         throw writeError(path, file);
-}
-
-void openForReading(QFile& file)
-{
-    const QString path = file.fileName();
-    const QString name = QDir::toNativeSeparators(path);
-    if (path.isEmpty())
-        throw Error::standard(Error::BadFileName, QStringLiteral("the file name is empty"));
-    const QFileInfo info(path);
-    if (info.isDir())
-        throw Error::forFile(Error::PathFileAccess, name);
-    if (file.open(QIODevice::ReadOnly))
-        return;
-    if (!info.exists()) {
-        if (!QFileInfo(info.absolutePath()).isDir())
-            throw Error::forFile(Error::PathNotFound, name);
-        throw Error::forFile(Error::FileNotFound, name);
-    }
-    if (file.error() == QFileDevice::PermissionsError || !info.isReadable())
-        throw Error::forFile(Error::PermissionDenied, name);
-    throw Error::forFile(Error::PathFileAccess, name);
 }
 
 QStringList readFile(const QString& path, int count)

@@ -5,7 +5,6 @@
 #include <QString>
 #include <QStringList>
 
-class QFile;
 class QIODevice;
 
 /// The record format of link and book files: double-quoted fields separated by single
@@ -20,12 +19,10 @@ QByteArray format(const QStringList& fields);
 /// no partial file is left, and the thrown Error names the file.
 void writeFile(const QString& path, const QByteArray& bytes);
 
-/// Opens `file` for reading. Throws, naming the file: Error::BadFileName for an empty name,
-/// Error::FileNotFound when it is missing, Error::PathNotFound when its folder is missing,
-/// Error::PermissionDenied or Error::PathFileAccess when it cannot be read (a folder, say).
-void openForReading(QFile& file);
-
-/// Opens `path`, reads `count` fields with a Reader and closes the file again.
+/// Opens `path`, reads `count` fields with a Reader and closes the file again. Throws, naming
+/// the file: Error::BadFileName for an empty name, Error::FileNotFound when it is missing,
+/// Error::PathNotFound when its folder is missing, Error::PermissionDenied or
+/// Error::PathFileAccess when it cannot be read (a folder, say), and the Reader's errors.
 QStringList readFile(const QString& path, int count);
 
 /// Reads fields one at a time from an open device, never loading more than it needs.
