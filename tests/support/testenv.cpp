@@ -81,11 +81,6 @@ QByteArray TestEnvironment::linkFileBytes(const QString& name) const
     return readAll(linkFolder() + name);
 }
 
-bool TestEnvironment::linkExists(const QString& name) const
-{
-    return QFile::exists(linkFolder() + name);
-}
-
 QStringList TestEnvironment::links() const
 {
     return entries(linkFolder());

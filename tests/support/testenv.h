@@ -30,7 +30,6 @@ public:
     /// Puts a file into the link folder by hand, as another program would.
     void putLinkFile(const QString& name, const QByteArray& bytes) const;
     QByteArray linkFileBytes(const QString& name) const;
-    bool linkExists(const QString& name) const;
     /// The names in the link folder, hidden ones too, sorted.
     QStringList links() const;
     /// Every file and folder below root(), relative to it, sorted.
