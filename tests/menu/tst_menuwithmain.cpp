@@ -68,8 +68,10 @@ void TestMenuWithMain::rightClickKeepsTheSelection()
     select(QStringLiteral("Alpha"));
     m_f->rightClick(QStringLiteral("Gamma"));
 
+    // Reaching the menu loaded the add-link window, hidden.
     NewItem* window = Forms::newItemIfLoaded();
     QVERIFY(window);
+    QVERIFY(!window->isVisible());
     QVERIFY(pup(*window)->isVisible());
     QCOMPARE(visibleItems(pup(*window)),
              (QStringList{"New...", "Delete...", "&Browser...", "Import Books...", "Export Books...", "-", "E&xit"}));

@@ -78,7 +78,9 @@ void ShellFixture::doubleClick(const QString& title) const
 void ShellFixture::rightClick(const QString& title) const
 {
     QListView* view = list();
-    QTest::mousePress(view->viewport(), Qt::RightButton, Qt::NoModifier, centreOf(view, title));
+    const QPoint at = centreOf(view, title);
+    QTest::mousePress(view->viewport(), Qt::RightButton, Qt::NoModifier, at);
+    QTest::mouseRelease(view->viewport(), Qt::RightButton, Qt::NoModifier, at);
 }
 
 float ShellFixture::storedFloat(const QString& name) const

@@ -42,7 +42,7 @@ public:
     void select(const QString& title) const;
     /// Double-clicks the entry with `title`.
     void doubleClick(const QString& title) const;
-    /// Presses the right button on the entry with `title`, which brings up the list menu.
+    /// Right-clicks the entry with `title`: the press brings up the list menu.
     void rightClick(const QString& title) const;
 
     /// A value of the settings key as a float, as the program would read it back.

@@ -49,7 +49,6 @@ private slots:
     void aListRefreshDoesNotEndTheProgram();
     void draggingTheHandleMovesTheWindow();
     void arrowKeysOnTheHandleMoveTheWindow();
-    void aRightClickKeepsTheSelection();
 };
 
 void TestMain::startUpPlacesTheWindowFromTheStore_data()
@@ -461,28 +460,6 @@ void TestMain::arrowKeysOnTheHandleMoveTheWindow()
     QTest::keyClick(handle, Qt::Key_Down, Qt::ShiftModifier);
 
     QCOMPARE(f.window()->pos(), QPoint(81, 30));
-}
-
-void TestMain::aRightClickKeepsTheSelection()
-{
-    ShellFixture f;
-    f.env.provision();
-    f.env.putLinkFile("First", "\"http://1/\"\r\n");
-    f.env.putLinkFile("Second", "\"http://2/\"\r\n");
-    f.host.show();
-    f.select("Second");
-    QListView* list = f.list();
-
-    const QPoint first = list->visualRect(list->model()->index(0, 0)).center();
-    QTest::mousePress(list->viewport(), Qt::RightButton, Qt::NoModifier, first);
-    QTest::mouseRelease(list->viewport(), Qt::RightButton, Qt::NoModifier, first);
-
-    QCOMPARE(f.host.selectedTitle(), QStringLiteral("Second"));
-    // The list menu came up: reaching it loaded the add-link window, hidden.
-    QVERIFY(Forms::newItemIfLoaded());
-    QVERIFY(!Forms::newItemIfLoaded()->isVisible());
-    if (QWidget* popup = QApplication::activePopupWidget())
-        popup->close();
 }
 
 QTEST_MAIN(TestMain)
