@@ -156,11 +156,13 @@ void TestFileDialog::executablesOnly()
 
     const FileDialogSettings settings{QStringLiteral("Choose Browser"), QStringLiteral("Executable (*)"), env.root(),
                                       QString(), true};
+    const qsizetype entries = QDir(env.root()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size();
     QStringList shown;
     whenDialogShows([&](QFileDialog* dialog) {
         // The folder is read in the background; wait until every entry has arrived.
         const auto* files = qobject_cast<const QFileSystemModel*>(dialog->proxyModel()->sourceModel());
-        QTest::qWaitFor([&] { return files->rowCount(files->index(env.root())) >= 5; });
+        if (!QTest::qWaitFor([&] { return files->rowCount(files->index(env.root())) >= entries; }))
+            qWarning("the dialog did not read the whole folder");
         shown = shownNames(dialog, env.root());
         // Picked in the list, as with the mouse.
         auto* list = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
