@@ -5,11 +5,7 @@
 
 Seams::Seams()
 {
-    MessageBox::setHandler([this](const MessageBox::Shown& shown) {
-        messages.append(shown);
-        if (onMessage)
-            onMessage(shown);
-    });
+    MessageBox::setHandler([this](const MessageBox::Shown& shown) { messages.append(shown); });
     FileDialog::setHandler([this](const FileDialogSettings& settings) -> std::optional<QString> {
         dialogs.append(settings);
         if (answers.isEmpty())

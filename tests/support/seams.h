@@ -27,7 +27,4 @@ public:
     QList<std::optional<QString>> answers;
     /// Statuses passed to Program::end, oldest first.
     QList<int> endings;
-
-    /// Runs when a box is shown (after it is recorded), as the user would act while it is up.
-    std::function<void(const MessageBox::Shown&)> onMessage;
 };
