@@ -102,12 +102,15 @@ void TestFileDialog::seamCancelThrows()
 void TestFileDialog::realDialogCancelThrows()
 {
     TestEnvironment env;
-    bool checked = false;
+    // The wrong answers, until the dialog shows.
+    QFileDialog::FileMode fileMode = QFileDialog::Directory;
+    QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptSave;
+    QStringList shown; // title, filters, folder, default suffix
     whenDialogShows([&](QFileDialog* dialog) {
-        checked = dialog->windowTitle() == QStringLiteral("Import Hopmark Book...") &&
-                  dialog->nameFilters() == QStringList{QStringLiteral("Hopmark Book (*.hmb)")} &&
-                  dialog->directory().absolutePath() == env.root() && dialog->fileMode() == QFileDialog::AnyFile &&
-                  dialog->acceptMode() == QFileDialog::AcceptOpen && dialog->defaultSuffix().isEmpty();
+        fileMode = dialog->fileMode();
+        acceptMode = dialog->acceptMode();
+        shown = {dialog->windowTitle(), dialog->nameFilters().join(u'|'), dialog->directory().absolutePath(),
+                 dialog->defaultSuffix()};
         dialog->reject();
     });
     try {
@@ -116,7 +119,10 @@ void TestFileDialog::realDialogCancelThrows()
     } catch (const Error& error) {
         QCOMPARE(error.number(), int(Error::Cancelled));
     }
-    QVERIFY(checked);
+    QCOMPARE(shown, (QStringList{"Import Hopmark Book...", "Hopmark Book (*.hmb)", env.root(), ""}));
+    // A new name may be typed, and the dialog opens rather than saves.
+    QCOMPARE(fileMode, QFileDialog::AnyFile);
+    QCOMPARE(acceptMode, QFileDialog::AcceptOpen);
 }
 
 void TestFileDialog::realDialogTakesNewName()
