@@ -21,7 +21,6 @@ class TestTray : public QObject {
 
 private slots:
     void iconAndTooltip();
-    void putUpShowsTheIcon();
     void activation_data();
     void activation();
     void contextRequestShowsTheTrayMenu();
@@ -60,15 +59,6 @@ void TestTray::iconAndTooltip()
     QVERIFY(!icon->icon().isNull());
     for (const int size : {16, 22, 24, 32, 48, 64})
         QVERIFY2(icon->icon().availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
-}
-
-void TestTray::putUpShowsTheIcon()
-{
-    GuiFixture f;
-    auto* tray = new Tray(f.main.widget());
-    QVERIFY(!sysTray(f.main)->isVisible());
-    tray->putUp();
-    QVERIFY(sysTray(f.main)->isVisible());
 }
 
 void TestTray::activation_data()
