@@ -4,6 +4,7 @@
 #include "errorreport.h"
 #include "main.h"
 
+#include <QScopeGuard>
 #include <QSystemTrayIcon>
 
 MainHost::~MainHost()
@@ -25,7 +26,8 @@ void MainHost::load()
         return;
     }
     m_main = main;
-    QObject::connect(main, &Main::closeRequested, main, [this] { unload(); });
+    // A close from the window system has no handler of its own to report a failure to.
+    QObject::connect(main, &Main::closeRequested, main, [this] { ErrorReport::unhandled([this] { unload(); }); });
     Forms::loaded(main);
 }
 
@@ -48,15 +50,17 @@ void MainHost::unload()
     Main* main = m_main;
     if (!main)
         return;
-    // The unload is never cancelled: a failure to store the position ends the program,
-    // and the window goes all the same.
-    ErrorReport::unhandled([main] { main->Form_Unload(); });
     m_main = nullptr;
-    // The tray icon goes with the window now, not when the window is finally deleted:
-    // a list refresh puts the new window's icon up at once.
-    for (QSystemTrayIcon* icon : main->findChildren<QSystemTrayIcon*>())
-        icon->hide();
-    Forms::unload(main);
+    // The unload is never cancelled: the window goes even when its position cannot be
+    // stored, and that failure then goes on to the command that unloaded it.
+    const auto destroy = qScopeGuard([main] {
+        // The tray icon goes with the window now, not when the window is finally deleted:
+        // a list refresh puts the new window's icon up at once.
+        for (QSystemTrayIcon* icon : main->findChildren<QSystemTrayIcon*>())
+            icon->hide();
+        Forms::unload(main);
+    });
+    main->Form_Unload();
 }
 
 bool MainHost::isLoaded() const

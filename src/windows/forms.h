@@ -19,7 +19,8 @@ public:
     virtual void show() = 0;
     /// Hides it; it stays loaded.
     virtual void hide() = 0;
-    /// Unloads it (storing its position); nothing when it is not loaded.
+    /// Unloads it, storing its position; nothing when it is not loaded. The window goes in
+    /// any case; a failure to store the position is thrown afterwards, to the caller's handler.
     virtual void unload() = 0;
     virtual bool isLoaded() const = 0;
     /// Writes the window position as Unload does; nothing when it is not loaded.
@@ -33,7 +34,13 @@ public:
     /// folder may have changed.
     void refreshList()
     {
-        unload();
+        try {
+            unload();
+        } catch (...) {
+            // The list comes back even when the position could not be stored.
+            show();
+            throw;
+        }
         show();
     }
     /// Hide, then show: a hidden window comes back, a visible one is shown anew.

@@ -5,7 +5,9 @@
 #include "bookbytes.h"
 #include "exporter.h"
 #include "main.h"
+#include "settings.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSystemTrayIcon>
@@ -20,6 +22,8 @@ private slots:
     void afterAFailedImportTheWindowIsBack();
     void bookLocationBringsTheWindowBack_data();
     void bookLocationBringsTheWindowBack();
+    void aFailedUnloadStopsTheCommand_data();
+    void aFailedUnloadStopsTheCommand();
 };
 
 void TestFilesWithMain::theChosenBrowserOpensTheNextLink()
@@ -107,6 +111,41 @@ void TestFilesWithMain::bookLocationBringsTheWindowBack()
     settle();
     QVERIFY(f.seams.endings.isEmpty());
     QVERIFY(f.window() && f.window()->isVisible());
+}
+
+void TestFilesWithMain::aFailedUnloadStopsTheCommand_data()
+{
+    QTest::addColumn<bool>("import");
+    QTest::newRow("import") << true;
+    QTest::newRow("book location") << false;
+}
+
+void TestFilesWithMain::aFailedUnloadStopsTheCommand()
+{
+    QFETCH(bool, import);
+    ShellFixture f;
+    f.env.provision();
+    f.host.show();
+    Exporter& exporter = Forms::exporter();
+    // The settings go away under the running program: the position cannot be stored.
+    QVERIFY(QFile::remove(SettingsKey::fileFor(Keys::Settings)));
+    f.seams.answers = {
+        f.env.putFile(QStringLiteral("one.hmb"), bookBytes({"Home", "http://a/b", "", "", "", "", "", "", "", ""}))};
+
+    if (import)
+        exporter.importCommand();
+    else
+        QTest::mouseClick(exporter.findChild<QPushButton*>(QStringLiteral("btnMore")), Qt::LeftButton);
+
+    // The command's own handler reports the failure and asks for no file; showing the main
+    // window again then fails at its start-up and ends the program.
+    QVERIFY(f.seams.dialogs.isEmpty());
+    QVERIFY(!QFile::exists(f.env.linkFolder() + QStringLiteral("Home")));
+    QCOMPARE(f.seams.messages.size(), 2);
+    QCOMPARE(f.seams.messages.at(0).title, QStringLiteral("Error 440"));
+    QCOMPARE(f.seams.messages.at(1).title, QStringLiteral("Hopmark"));
+    QCOMPARE(f.seams.endings, QList<int>{1});
+    QVERIFY(!f.host.isLoaded());
 }
 
 QTEST_MAIN(TestFilesWithMain)
