@@ -178,16 +178,7 @@ void Main::Hopmarks_DblClick()
             [[maybe_unused]] const SettingsKey settings = SettingsKey::open(Keys::Settings);
             const QString folder = linkFolderPath();
             const QString url = Links::readLinkUrl(folder, selectedTitle());
-            const QString browser = readBrowser();
-            if (browser.isEmpty())
-                throw Error(Error::ValueNotFound,
-                            QStringLiteral("No browser program is chosen: the Browser value is "
-                                           "empty. Choose one with Browser... in the list's menu."));
-            // The browser would take it for one of its options.
-            if (url.startsWith(QLatin1Char('-')))
-                throw Error::standard(Error::InvalidArgument,
-                                      QStringLiteral("the browser would take this link for an option: ") + url);
-            Launcher::start(browser, {url});
+            Launcher::openUrl(readBrowser(), url);
         } catch (const Error& error) {
             // A link that another program deleted, or a browser that is gone, is passed over.
             if (error.number() != Error::FileNotFound)

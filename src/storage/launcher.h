@@ -15,6 +15,12 @@ namespace Launcher {
 /// bare name, on the PATH) and Error::ProgramNotStarted when it exists but cannot be started.
 void start(const QString& program, const QStringList& arguments);
 
+/// Opens `url` in `browser` (the Browser value) as a double click on a link does: the URL is
+/// the one argument. Throws Error::ValueNotFound when no browser is chosen (empty),
+/// Error::InvalidArgument for a URL the browser would take for an option (a leading "-"),
+/// and start()'s errors.
+void openUrl(const QString& browser, const QString& url);
+
 using Starter = std::function<void(const QString& program, const QStringList& arguments)>;
 /// Tests: `starter` is called instead of starting anything; it may throw as start() does.
 /// Empty restores the real starter.

@@ -43,6 +43,18 @@ void Launcher::start(const QString& program, const QStringList& arguments)
     }
 }
 
+void Launcher::openUrl(const QString& browser, const QString& url)
+{
+    if (browser.isEmpty())
+        throw Error(Error::ValueNotFound, QStringLiteral("No browser program is chosen: the Browser value is "
+                                                         "empty. Choose one with Browser... in the list's menu."));
+    // The browser would take it for one of its options.
+    if (url.startsWith(QLatin1Char('-')))
+        throw Error::standard(Error::InvalidArgument,
+                              QStringLiteral("the browser would take this link for an option: ") + url);
+    start(browser, {url});
+}
+
 void Launcher::setStarter(Starter starter)
 {
     g_starter = std::move(starter);
