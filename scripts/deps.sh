@@ -1,14 +1,33 @@
 #!/usr/bin/env bash
-# Installs the Debian packages Hopmark needs to build, run and test, when any is missing.
+# Installs the Debian packages Hopmark needs, when any is missing.
+#
+# Usage: scripts/deps.sh [--test] [PACKAGE...]
+#   without options: what building and running need;
+#   --test:          also what the tests need;
+#   PACKAGE...:      also these (a script's own tools).
 set -euo pipefail
 
-packages=(
+# Building and running.
+run_packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6
-    fonts-liberation
-    xvfb xdotool x11-utils xdg-utils
-    dbus-daemon libglib2.0-bin python3 python3-dbus python3-gi
+    fonts-liberation xdg-utils
 )
+
+# The tests: a display, a stand-in tray host on a private bus, the validators of the desktop
+# entry and the metainfo, and man to render the manual pages.
+test_packages=(
+    xvfb xdotool x11-utils
+    dbus-daemon libglib2.0-bin python3 python3-dbus python3-gi
+    desktop-file-utils appstream man-db
+)
+
+packages=("${run_packages[@]}")
+if [ "${1:-}" = "--test" ]; then
+    packages+=("${test_packages[@]}")
+    shift
+fi
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do
@@ -20,4 +39,5 @@ echo "Installing: ${missing[*]}"
 sudo=""
 [ "$(id -u)" -ne 0 ] && sudo="sudo"
 $sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# sudo clears the environment, so the variable goes through env on the far side.
+$sudo env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -6,6 +6,8 @@
 
 int main(int argc, char* argv[])
 {
+    if (const auto status = Startup::parseCommandLine(argc, argv))
+        return *status;
     Startup::choosePlatform();
     QApplication app(argc, argv);
     Startup::setUpApplication();

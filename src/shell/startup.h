@@ -1,8 +1,17 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <optional>
+
 /// What the program sets up around its windows when it starts.
 namespace Startup {
+
+/// Before anything else, the window system included, so that it works without a display:
+/// answers --help and --version on standard output with status 0, and an unknown option or
+/// argument with the error and the usage on standard error and status 2. Returns the status
+/// to end with, or nothing when the program is to start. Qt's own options (-platform,
+/// -style, ...) are left to the application object.
+std::optional<int> parseCommandLine(int argc, char* argv[]);
 
 /// Before the application object exists: on a Wayland session with XWayland at hand, runs
 /// on X11 instead, because Wayland never lets a window choose its own place and the window

@@ -85,7 +85,7 @@ trap cleanup EXIT
 # The tools every end-to-end script drives the display with.
 ensure_tools() {
     if ! command -v Xvfb >/dev/null || ! command -v xdotool >/dev/null || ! command -v xwininfo >/dev/null; then
-        "$SOURCE_DIR/scripts/deps.sh"
+        "$SOURCE_DIR/scripts/deps.sh" --test
     fi
 }
 

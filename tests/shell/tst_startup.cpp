@@ -6,14 +6,51 @@
 #include <QFont>
 #include <QTest>
 
+#include <optional>
+#include <vector>
+
 class TestStartup : public QObject {
     Q_OBJECT
 
 private slots:
+    void commandLine_data();
+    void commandLine();
     void waylandSessionsRunOnXWayland_data();
     void waylandSessionsRunOnXWayland();
     void theApplicationIsSetUp();
 };
+
+void TestStartup::commandLine_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status"); // -1: the program starts
+    QTest::newRow("none") << QStringList() << -1;
+    QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0;
+    QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << 0;
+    QTest::newRow("--version") << QStringList{QStringLiteral("--version")} << 0;
+    QTest::newRow("-v") << QStringList{QStringLiteral("-v")} << 0;
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("--frobnicate")} << 2;
+    QTest::newRow("an argument") << QStringList{QStringLiteral("http://a/b")} << 2;
+    QTest::newRow("Qt's -platform") << QStringList{QStringLiteral("-platform"), QStringLiteral("xcb")} << -1;
+    QTest::newRow("Qt's -style=") << QStringList{QStringLiteral("-style=fusion")} << -1;
+    QTest::newRow("Qt's -platform, no value") << QStringList{QStringLiteral("-platform")} << 2;
+}
+
+void TestStartup::commandLine()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QList<QByteArray> bytes{QByteArray("hopmark")};
+    for (const QString& argument : arguments)
+        bytes << argument.toLocal8Bit();
+    std::vector<char*> argv;
+    for (QByteArray& argument : bytes)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    const std::optional<int> result = Startup::parseCommandLine(int(bytes.size()), argv.data());
+    QCOMPARE(result.value_or(-1), status);
+}
 
 void TestStartup::waylandSessionsRunOnXWayland_data()
 {

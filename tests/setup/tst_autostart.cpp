@@ -1,0 +1,148 @@
+// SPDX-License-Identifier: MIT
+// Starting at login: the entry hopmark-setup writes into the autostart folder and removes.
+#include "autostart.h"
+#include "error.h"
+#include "testenv.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTest>
+#include <QTextStream>
+
+namespace {
+
+const QString entryName = QStringLiteral("autostart/io.github.hopmark.Hopmark.desktop");
+
+QString expectedEntry(const QString& exec)
+{
+    return QStringLiteral("[Desktop Entry]\n"
+                          "Type=Application\n"
+                          "Name=Hopmark\n"
+                          "Comment=Open your web links from a tiny list\n"
+                          "Exec=%1 --launch\n"
+                          "Icon=io.github.hopmark.Hopmark\n"
+                          "Terminal=false\n"
+                          "X-GNOME-Autostart-enabled=true\n")
+        .arg(exec);
+}
+
+} // namespace
+
+class TestAutostart : public QObject {
+    Q_OBJECT
+
+private slots:
+    void execWord_data();
+    void execWord();
+    void enableWritesTheEntry();
+    void enableReplacesAnOlderEntry();
+    void enableFailureNamesTheFile_data();
+    void enableFailureNamesTheFile();
+    void disableRemovesTheEntry();
+    void disableWithoutAnEntry();
+};
+
+void TestAutostart::execWord_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("word");
+    // Each character that a desktop entry's Exec line treats specially, as the line spells it.
+    QTest::newRow("plain") << QStringLiteral("/usr/bin/hopmark-setup") << QStringLiteral("\"/usr/bin/hopmark-setup\"");
+    QTest::newRow("blank") << QStringLiteral("/opt/my apps/x") << QStringLiteral("\"/opt/my apps/x\"");
+    QTest::newRow("double quote") << QStringLiteral("/a\"b") << QStringLiteral("\"/a\\\\\"b\"");
+    QTest::newRow("backtick") << QStringLiteral("/a`b") << QStringLiteral("\"/a\\\\`b\"");
+    QTest::newRow("dollar") << QStringLiteral("/a$b") << QStringLiteral("\"/a\\\\$b\"");
+    QTest::newRow("backslash") << QStringLiteral("/a\\b") << QStringLiteral("\"/a\\\\\\\\b\"");
+    QTest::newRow("percent") << QStringLiteral("/100%/x") << QStringLiteral("\"/100%%/x\"");
+}
+
+void TestAutostart::execWord()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, word);
+    QCOMPARE(Autostart::execWord(path), word);
+}
+
+void TestAutostart::enableWritesTheEntry()
+{
+    TestEnvironment env;
+    QString out;
+    QTextStream stream(&out);
+    Autostart::enable(QStringLiteral("/opt/hop mark/hopmark-setup"), stream);
+
+    const QString path = env.configHome() + QLatin1Char('/') + entryName;
+    QCOMPARE(Autostart::entryPath(), path);
+    QCOMPARE(QString::fromUtf8(TestEnvironment::readAll(path)),
+             expectedEntry(QStringLiteral("\"/opt/hop mark/hopmark-setup\"")));
+    QCOMPARE(out, QStringLiteral("Hopmark starts at login: ") + path + QLatin1Char('\n'));
+    QCOMPARE(TestEnvironment::entries(env.configHome() + QStringLiteral("/autostart")),
+             QStringList{QStringLiteral("io.github.hopmark.Hopmark.desktop")});
+}
+
+void TestAutostart::enableReplacesAnOlderEntry()
+{
+    TestEnvironment env;
+    const QString path = env.putFile(QStringLiteral("config/") + entryName, "[Desktop Entry]\nExec=/old/place\n");
+    QString out;
+    QTextStream stream(&out);
+    Autostart::enable(QStringLiteral("/usr/bin/hopmark-setup"), stream);
+    QCOMPARE(QString::fromUtf8(TestEnvironment::readAll(path)),
+             expectedEntry(QStringLiteral("\"/usr/bin/hopmark-setup\"")));
+}
+
+void TestAutostart::enableFailureNamesTheFile_data()
+{
+    QTest::addColumn<QString>("inTheWay");
+    QTest::addColumn<QString>("named");
+    // Files in the way that no one, not even root, can write through.
+    QTest::newRow("a file where the folder belongs")
+        << QStringLiteral("config/autostart") << QStringLiteral("config/autostart");
+    QTest::newRow("a folder where the entry belongs")
+        << QStringLiteral("config/") + entryName + QStringLiteral("/x") << QStringLiteral("config/") + entryName;
+}
+
+void TestAutostart::enableFailureNamesTheFile()
+{
+    QFETCH(QString, inTheWay);
+    QFETCH(QString, named);
+    TestEnvironment env;
+    env.putFile(inTheWay, "in the way");
+    const QStringList before = env.tree();
+    QString out;
+    QTextStream stream(&out);
+    try {
+        Autostart::enable(QStringLiteral("/usr/bin/hopmark-setup"), stream);
+        QFAIL("no error");
+    } catch (const Error& error) {
+        QVERIFY2(error.description().endsWith(env.root() + QLatin1Char('/') + named), qPrintable(error.description()));
+    }
+    QCOMPARE(out, QString());
+    QCOMPARE(env.tree(), before);
+}
+
+void TestAutostart::disableRemovesTheEntry()
+{
+    TestEnvironment env;
+    QString out;
+    QTextStream stream(&out);
+    Autostart::enable(QStringLiteral("/usr/bin/hopmark-setup"), stream);
+    out.clear();
+    Autostart::disable(stream);
+    QVERIFY(!QFileInfo::exists(Autostart::entryPath()));
+    QCOMPARE(out, QStringLiteral("Hopmark no longer starts at login: removed ") + Autostart::entryPath() +
+                      QLatin1Char('\n'));
+}
+
+void TestAutostart::disableWithoutAnEntry()
+{
+    TestEnvironment env;
+    QString out;
+    QTextStream stream(&out);
+    Autostart::disable(stream);
+    QCOMPARE(out, QStringLiteral("Hopmark does not start at login: there is no ") + Autostart::entryPath() +
+                      QLatin1Char('\n'));
+    QVERIFY(!QFileInfo::exists(env.configHome() + QStringLiteral("/autostart")));
+}
+
+QTEST_GUILESS_MAIN(TestAutostart)
+#include "tst_autostart.moc"
