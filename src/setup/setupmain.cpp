@@ -37,7 +37,10 @@ std::optional<int> parse(const QCoreApplication& app, Command& command)
     parser.setApplicationDescription(
         QStringLiteral("Creates what Hopmark needs to start and is missing: its settings and the link folder.\n"
                        "A value that exists is never changed, so it can run any time."));
-    const QCommandLineOption help = parser.addHelpOption();
+    // Not addHelpOption(): its --help-all would list Qt's options, which mean nothing here.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Displays help on commandline options."));
+    parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
     const Options options;
     parser.addOptions({options.launch, options.autostart, options.noAutostart});

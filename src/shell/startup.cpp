@@ -42,7 +42,10 @@ std::optional<int> Startup::parseCommandLine(int argc, char* argv[])
     // Qt's own options are single-dash words (-platform xcb), as QApplication reads them.
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(QStringLiteral("A small, fast bookmark launcher: a tiny list of your web links."));
-    const QCommandLineOption help = parser.addHelpOption();
+    // Not addHelpOption(): its --help-all lists Qt's options, which only QApplication could print.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Displays help on commandline options."));
+    parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
     addQtOptions(parser);
 

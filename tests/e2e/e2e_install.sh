@@ -12,7 +12,7 @@ SOURCE_DIR=$2
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
 
-ID=io.github.hopmark.Hopmark
+ID=io.github.hopmark.hopmark
 
 # --- Steps -------------------------------------------------------------------------------
 
@@ -35,13 +35,20 @@ run() {
     "$@" >"$WORK/out" 2>"$WORK/err" || STATUS=$?
 }
 
+# The file $1 holds a line matching $2, or is empty when $2 is.
+holds() {
+    if [ -z "$2" ]; then [ ! -s "$1" ]; else grep -q -- "$2" "$1"; fi
+}
+
+# Runs "$@" and expects the status $1, a line matching $2 on stdout and one matching $3 on
+# stderr (an empty pattern: nothing at all).
 expect_run() {
     local want_status=$1 want_out=$2 want_err=$3
     shift 3
     run "$@"
     [ "$STATUS" -eq "$want_status" ] || fail "$* ended with $STATUS, expected $want_status; stderr: $(cat "$WORK/err")"
-    grep -q -- "$want_out" "$WORK/out" || fail "$* printed \"$(cat "$WORK/out")\", expected $want_out"
-    grep -q -- "$want_err" "$WORK/err" || fail "$* wrote \"$(cat "$WORK/err")\" to stderr, expected $want_err"
+    holds "$WORK/out" "$want_out" || fail "$* printed \"$(cat "$WORK/out")\", expected \"$want_out\""
+    holds "$WORK/err" "$want_err" || fail "$* wrote \"$(cat "$WORK/err")\" to stderr, expected \"$want_err\""
 }
 
 nothing_in_store() {
@@ -54,15 +61,15 @@ step_command_lines() {
     for program in "$HOPMARK" "$HOPMARK_SETUP"; do
         local name
         name=$(basename "$program")
-        expect_run 0 "Usage: " '^$' env -u DISPLAY "$program" --help
-        expect_run 0 "Usage: " '^$' env -u DISPLAY "$program" -h
-        expect_run 0 "^$name 1\.5$" '^$' env -u DISPLAY "$program" --version
-        expect_run 0 "^$name 1\.5$" '^$' env -u DISPLAY "$program" -v
-        expect_run 2 '^$' "Unknown option 'frobnicate'" env -u DISPLAY "$program" --frobnicate
+        expect_run 0 "Usage: " "" env -u DISPLAY "$program" --help
+        expect_run 0 "Usage: " "" env -u DISPLAY "$program" -h
+        expect_run 0 "^$name 1\.5$" "" env -u DISPLAY "$program" --version
+        expect_run 0 "^$name 1\.5$" "" env -u DISPLAY "$program" -v
+        expect_run 2 "" "Unknown option 'frobnicate'" env -u DISPLAY "$program" --frobnicate
         grep -q "Usage: " "$WORK/err" || fail "$name --frobnicate gave no usage"
-        expect_run 2 '^$' "takes no arguments" env -u DISPLAY "$program" stray
+        expect_run 2 "" "takes no arguments" env -u DISPLAY "$program" stray
     done
-    expect_run 2 '^$' "one at a time" "$HOPMARK_SETUP" --autostart --no-autostart
+    expect_run 2 "" "one at a time" "$HOPMARK_SETUP" --autostart --no-autostart
     nothing_in_store || fail "a command line that only asks wrote: $(find "$XDG_CONFIG_HOME" "$XDG_DATA_HOME")"
 }
 
@@ -143,7 +150,7 @@ step_later_start() {
 step_autostart() {
     step "starting at login is turned on and off"
     local entry="$XDG_CONFIG_HOME/autostart/$ID.desktop"
-    expect_run 0 "starts at login" '^$' "$HOPMARK_SETUP" --autostart
+    expect_run 0 "starts at login" "" "$HOPMARK_SETUP" --autostart
     [ -f "$entry" ] || fail "no autostart entry at $entry"
     if command -v desktop-file-validate >/dev/null; then
         run desktop-file-validate "$entry"
@@ -152,9 +159,9 @@ step_autostart() {
     start_entry "$entry"
     expect_only_main_window "200 100 169 124"
     close_main_window
-    expect_run 0 "no longer starts at login" '^$' "$HOPMARK_SETUP" --no-autostart
+    expect_run 0 "no longer starts at login" "" "$HOPMARK_SETUP" --no-autostart
     [ ! -e "$entry" ] || fail "the autostart entry is still there"
-    expect_run 0 "does not start at login" '^$' "$HOPMARK_SETUP" --no-autostart
+    expect_run 0 "does not start at login" "" "$HOPMARK_SETUP" --no-autostart
 }
 
 run_steps() {

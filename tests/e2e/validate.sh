@@ -9,7 +9,7 @@ set -euo pipefail
 
 BUILD_DIR=$1
 SOURCE_DIR=$2
-ID=io.github.hopmark.Hopmark
+ID=io.github.hopmark.hopmark
 
 fail() {
     echo "FAIL: $*" >&2

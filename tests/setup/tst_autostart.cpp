@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString entryName = QStringLiteral("autostart/io.github.hopmark.Hopmark.desktop");
+const QString entryName = QStringLiteral("autostart/io.github.hopmark.hopmark.desktop");
 
 QString expectedEntry(const QString& exec)
 {
@@ -20,10 +20,17 @@ QString expectedEntry(const QString& exec)
                           "Name=Hopmark\n"
                           "Comment=Open your web links from a tiny list\n"
                           "Exec=%1 --launch\n"
-                          "Icon=io.github.hopmark.Hopmark\n"
+                          "Icon=io.github.hopmark.hopmark\n"
                           "Terminal=false\n"
                           "X-GNOME-Autostart-enabled=true\n")
         .arg(exec);
+}
+
+/// Puts a file below the test's root, with the folders it needs.
+QString put(const TestEnvironment& env, const QString& name, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(env.root() + QLatin1Char('/') + name).path());
+    return env.putFile(name, bytes);
 }
 
 } // namespace
@@ -76,13 +83,13 @@ void TestAutostart::enableWritesTheEntry()
              expectedEntry(QStringLiteral("\"/opt/hop mark/hopmark-setup\"")));
     QCOMPARE(out, QStringLiteral("Hopmark starts at login: ") + path + QLatin1Char('\n'));
     QCOMPARE(TestEnvironment::entries(env.configHome() + QStringLiteral("/autostart")),
-             QStringList{QStringLiteral("io.github.hopmark.Hopmark.desktop")});
+             QStringList{QStringLiteral("io.github.hopmark.hopmark.desktop")});
 }
 
 void TestAutostart::enableReplacesAnOlderEntry()
 {
     TestEnvironment env;
-    const QString path = env.putFile(QStringLiteral("config/") + entryName, "[Desktop Entry]\nExec=/old/place\n");
+    const QString path = put(env, QStringLiteral("config/") + entryName, "[Desktop Entry]\nExec=/old/place\n");
     QString out;
     QTextStream stream(&out);
     Autostart::enable(QStringLiteral("/usr/bin/hopmark-setup"), stream);
@@ -106,7 +113,7 @@ void TestAutostart::enableFailureNamesTheFile()
     QFETCH(QString, inTheWay);
     QFETCH(QString, named);
     TestEnvironment env;
-    env.putFile(inTheWay, "in the way");
+    put(env, inTheWay, "in the way");
     const QStringList before = env.tree();
     QString out;
     QTextStream stream(&out);
