@@ -13,9 +13,11 @@ if [ ! -f "$BUILD_DIR/CMakeCache.txt" ]; then
     cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF >/dev/null
 fi
 cmake --build "$BUILD_DIR" --target hopmark hopmark-setup
+# shellcheck disable=SC2034 # read by lib.sh
 HOPMARK=$(realpath "$BUILD_DIR/hopmark")
+# shellcheck disable=SC2034 # read by lib.sh
 HOPMARK_SETUP=$(realpath "$BUILD_DIR/hopmark-setup")
-# shellcheck source=../tests/e2e/lib.sh
+# shellcheck source=tests/e2e/lib.sh
 source tests/e2e/lib.sh
 
 # Writes window $1 to docs/$2 as a PNG.

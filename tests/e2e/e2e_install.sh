@@ -8,6 +8,7 @@
 set -euo pipefail
 
 BUILD_DIR=$1
+# shellcheck disable=SC2034 # read by lib.sh
 SOURCE_DIR=$2
 # shellcheck source=lib.sh
 source "$(dirname "$0")/lib.sh"
