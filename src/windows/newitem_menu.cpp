@@ -112,7 +112,8 @@ void NewItem::mnuOptions_Click()
 void NewItem::mnuImport_Click()
 {
     ErrorReport::unhandled(m_program, [this] {
-        // Opened before the command's own handler: without it no link can be written.
+        // Opened before the command's own handler, so that a store without it stops here; the
+        // import itself reads the link folder afresh for each page it writes.
         [[maybe_unused]] const SettingsKey setup = SettingsKey::open(Keys::WindowsSetup);
         Exporter& exporter = m_program.exporter();
         // Pages written before a failing one stay written.

@@ -26,8 +26,6 @@ private slots:
 
     void rightClickKeepsTheSelection();
     void menuKeyOpensTheListMenu();
-    void deleteRefreshesTheList_data();
-    void deleteRefreshesTheList();
     void addLinkShowsItInTheList();
     void trayRestoresTheWindow();
     void trayMenuAfterTheListMenu();
@@ -99,41 +97,6 @@ void TestMenuWithMain::menuKeyOpensTheListMenu()
     QVERIFY(pup(*window)->isVisible());
     QVERIFY(menuItem(*window, "mnuNew")->isVisible());
     QCOMPARE(m_f->selectedTitle(), QStringLiteral("Beta"));
-}
-
-void TestMenuWithMain::deleteRefreshesTheList_data()
-{
-    QTest::addColumn<bool>("vanished");
-    QTest::newRow("link") << false;
-    QTest::newRow("file removed by another program") << true;
-}
-
-void TestMenuWithMain::deleteRefreshesTheList()
-{
-    QFETCH(bool, vanished);
-    select(QStringLiteral("Beta"));
-    QPointer<Main> before = m_f->main();
-    QPointer<QSystemTrayIcon> oldIcon = sysTray();
-    if (vanished)
-        QVERIFY(QFile::remove(m_f->env.linkFolder() + QStringLiteral("Beta")));
-
-    m_f->rightClick(QStringLiteral("Beta"));
-    menuItem(m_f->program.newItem(), "mnuDel")->trigger();
-    settle();
-
-    QCOMPARE(m_f->seams.messages.size(), vanished ? 1 : 0);
-    if (vanished)
-        QCOMPARE(m_f->seams.messages.first().title, QStringLiteral("Error 53"));
-    QVERIFY(m_f->endings().isEmpty());
-    // A new main window, listing the folder as it is now, with nothing selected, and its
-    // own tray icon in place of the old one.
-    QVERIFY(!before);
-    QVERIFY(m_f->main());
-    QVERIFY(m_f->main()->isVisible());
-    QCOMPARE(m_f->titles(), (QStringList{"Alpha", "Gamma"}));
-    QCOMPARE(m_f->selectedTitle(), QString());
-    QVERIFY(!oldIcon);
-    QVERIFY(sysTray()->isVisible());
 }
 
 void TestMenuWithMain::addLinkShowsItInTheList()

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPointer>
+#include <QSystemTrayIcon>
 #include <QTest>
 
 class TestPopupMenu : public QObject {
@@ -177,6 +178,7 @@ void TestPopupMenu::deleteLink()
     if (vanished)
         QVERIFY(QFile::remove(f.env.linkFolder() + selection));
     const QPointer<Main> main = f.main();
+    const QPointer<QSystemTrayIcon> icon = main->findChild<QSystemTrayIcon*>(QStringLiteral("SysTray"));
 
     f.rightClick(before.first());
     menuItem(f.program.newItem(), "mnuDel")->trigger();
@@ -187,9 +189,12 @@ void TestPopupMenu::deleteLink()
         QCOMPARE_BOX_START(f.seams, MessageBox::Icon::Exclamation, "Error 53", "Error 53:\n");
     else
         QVERIFY(f.seams.messages.isEmpty());
-    // Refreshed: a new main window lists the folder as it is now, with nothing selected.
+    // Refreshed: a new main window lists the folder as it is now, with nothing selected, and
+    // has its own tray icon up in place of the old one.
     QCOMPARE(main.isNull(), refreshed);
+    QCOMPARE(icon.isNull(), refreshed);
     QVERIFY(f.main() && f.main()->isVisible());
+    QVERIFY(f.main()->findChild<QSystemTrayIcon*>(QStringLiteral("SysTray"))->isVisible());
     QCOMPARE(f.titles(), after);
     QCOMPARE(f.selectedTitle(), refreshed ? QString() : selection);
     QVERIFY(f.endings().isEmpty());
