@@ -6,9 +6,8 @@
 // Each size is measured in a fresh process (this program runs itself with the count as its
 // argument), so that nothing loaded by the first measurement helps the second.
 #include "benchsupport.h"
-#include "forms.h"
-#include "main.h"
-#include "mainhost.h"
+#include "main_window.h"
+#include "program.h"
 #include "settings.h"
 #include "startup.h"
 
@@ -62,25 +61,23 @@ int measure(int argc, char* argv[], int count)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Startup::setUpApplication();
-    MainHost host;
-    Forms::setMain(&host);
-    Program::setEndHandler([](int) {});
+    Program program;
 
     const long before = statusKiB("VmRSS");
     QElapsedTimer timer;
     timer.start();
-    host.show();
-    if (!host.isLoaded())
+    program.showMain();
+    if (!program.loadedMain())
         return 1;
-    waitUntilShown(host.window());
+    waitUntilShown(program.loadedMain());
     const qint64 shown = timer.elapsed();
     const long after = statusKiB("VmRSS");
     const long peak = statusKiB("VmHWM");
-    const int listed = host.window()->findChild<QListView*>(QStringLiteral("Hopmarks"))->model()->rowCount();
+    const int listed = program.loadedMain()->findChild<QListView*>(QStringLiteral("Hopmarks"))->model()->rowCount();
 
     timer.restart();
-    host.refreshList();
-    waitUntilShown(host.window());
+    program.refreshList();
+    waitUntilShown(program.loadedMain());
     const qint64 refreshed = timer.elapsed();
 
     std::printf("%7d links: window shown with %d titles in %lld ms, list refresh %lld ms; "

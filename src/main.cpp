@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "mainhost.h"
+#include "program.h"
 #include "startup.h"
 
 #include <QApplication>
@@ -12,11 +12,11 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     Startup::setUpApplication();
 
-    MainHost main;
-    Forms::setMain(&main);
-    main.show();
+    Program program;
+    QObject::connect(&program, &Program::ended, &app, &QCoreApplication::exit);
+    program.showMain();
     // The start-up sequence failed and has said why.
-    if (!main.isLoaded())
+    if (!program.loadedMain())
         return 1;
     return app.exec();
 }

@@ -270,3 +270,32 @@ QString linkFolderPath()
 {
     return linkFolderPath(toText(SettingsKey::open(Keys::WindowsSetup).read(winDirName)));
 }
+
+WindowPosition readWindowPosition(const SettingsKey& settings)
+{
+    WindowPosition position;
+    position.top = toSingle(settings.read(positionY), positionY);
+    position.left = toSingle(settings.read(positionX), positionX);
+    return position;
+}
+
+void writeWindowPosition(SettingsKey& settings, WindowPosition position)
+{
+    settings.write(positionY, position.top);
+    settings.write(positionX, position.left);
+}
+
+QString readBrowser(const SettingsKey& settings)
+{
+    return toText(settings.read(browser));
+}
+
+void writeBrowser(SettingsKey& settings, const QString& program)
+{
+    settings.write(browser, program);
+}
+
+QString linkFolderPath(const SettingsKey& windowsSetup)
+{
+    return linkFolderPath(toText(windowsSetup.read(winDirName)));
+}

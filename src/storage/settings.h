@@ -75,3 +75,16 @@ void writeBrowser(const QString& program);
 QString linkFolderPath(const QString& winDir);
 /// The same, reading WinDir afresh from the Windows setup key.
 QString linkFolderPath();
+
+// The same, reading from or writing to a key the command has opened already: each command
+// opens a key once, at its start, and hands it to what reads or writes it.
+
+/// Reads PositionY, then PositionX, from the open settings key.
+WindowPosition readWindowPosition(const SettingsKey& settings);
+/// Writes PositionY, then PositionX, to the open settings key.
+void writeWindowPosition(SettingsKey& settings, WindowPosition position);
+/// The Browser value of the open settings key.
+QString readBrowser(const SettingsKey& settings);
+void writeBrowser(SettingsKey& settings, const QString& program);
+/// The link folder, reading WinDir from the open Windows setup key.
+QString linkFolderPath(const SettingsKey& windowsSetup);

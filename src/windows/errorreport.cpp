@@ -2,8 +2,8 @@
 #include "errorreport.h"
 
 #include "error.h"
-#include "forms.h"
 #include "messagebox.h"
+#include "program.h"
 
 #include <exception>
 
@@ -28,7 +28,7 @@ void ErrorReport::addLink(const Error& error, QWidget* parent)
                      errorLabel(error) + QStringLiteral(": ") + error.description());
 }
 
-void ErrorReport::unhandled(const std::function<void()>& body)
+void ErrorReport::unhandled(Program& program, const std::function<void()>& body)
 {
     try {
         body();
@@ -36,10 +36,10 @@ void ErrorReport::unhandled(const std::function<void()>& body)
         MessageBox::show(nullptr, MessageBox::Icon::Critical, QStringLiteral("Hopmark"),
                          QStringLiteral("Hopmark has to stop.\n") + errorLabel(error) + QStringLiteral(": ") +
                              error.description());
-        Program::end(1);
+        program.end(1);
     } catch (const std::exception& other) {
         MessageBox::show(nullptr, MessageBox::Icon::Critical, QStringLiteral("Hopmark"),
                          QStringLiteral("Hopmark has to stop.\n") + QString::fromLocal8Bit(other.what()));
-        Program::end(1);
+        program.end(1);
     }
 }

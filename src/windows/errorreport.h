@@ -6,6 +6,7 @@
 #include <functional>
 
 class Error;
+class Program;
 class QWidget;
 
 /// The two ways a command reports an error it caught, and what happens to one it did not.
@@ -17,8 +18,8 @@ void general(const Error& error, QWidget* parent = nullptr);
 void addLink(const Error& error, QWidget* parent = nullptr);
 
 /// Runs a handler body that arms no error handler of its own. An error escaping it is
-/// shown as a top-level message and ends the program with a non-zero status, so that no
+/// shown as a top-level message and ends `program` with a non-zero status, so that no
 /// exception ever crosses the event loop.
-void unhandled(const std::function<void()>& body);
+void unhandled(Program& program, const std::function<void()>& body);
 
 } // namespace ErrorReport

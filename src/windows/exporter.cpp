@@ -1,13 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "exporter.h"
 
-#include "books.h"
-#include "error.h"
+#include "controltable.h"
 #include "errorreport.h"
-#include "forms.h"
 #include "icons.h"
-#include "messagebox.h"
-#include "twips.h"
+#include "program.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -18,16 +15,7 @@
 #include <QScreen>
 #include <QStyle>
 
-namespace {
-
-void place(QWidget* control, int left, int top, int width, int height)
-{
-    control->setGeometry(Twips::rect(left, top, width, height));
-}
-
-} // namespace
-
-Exporter::Exporter()
+Exporter::Exporter(Program& program) : m_program(program)
 {
     setObjectName(QStringLiteral("Exporter"));
     setWindowTitle(QStringLiteral("Export Book..."));
@@ -40,7 +28,6 @@ Exporter::Exporter()
     createDialogs();
     if (const QScreen* screen = this->screen())
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->geometry()));
-    Forms::loaded(this);
 }
 
 QString Exporter::initialBookPath()
@@ -54,58 +41,39 @@ QString Exporter::initialBookPath()
 
 void Exporter::createControls()
 {
-    const auto label = [this](const QString& name, const QString& text, int top, int width) {
-        auto* control = new QLabel(text, this);
-        control->setObjectName(name);
-        place(control, 120, top, width, 255);
-        return control;
+    // Page n's title lies 240 + 840 (n - 1) twips from the top, its URL 360 below it.
+    struct Row {
+        QLabel*& label;
+        QLineEdit*& field;
     };
-    const auto field = [this](const QString& name, int top, int width) {
-        auto* control = new QLineEdit(this);
-        control->setObjectName(name);
-        place(control, 1200, top, width, 285);
-        return control;
-    };
-    const auto button = [this](const QString& name, const QString& caption) {
-        auto* control = new QPushButton(caption, this);
-        control->setObjectName(name);
-        // Enter and Escape do nothing special in this window: no default button.
-        control->setAutoDefault(false);
-        control->setDefault(false);
-        return control;
-    };
-
-    Label1 = label(QStringLiteral("Label1"), QStringLiteral("Page Title 1"), 240, 975);
-    T1 = field(QStringLiteral("T1"), 240, 3015);
-    Label2 = label(QStringLiteral("Label2"), QStringLiteral("Page URL 1"), 600, 975);
-    U1 = field(QStringLiteral("U1"), 600, 3015);
-    Label3 = label(QStringLiteral("Label3"), QStringLiteral("Page Title 2"), 1080, 975);
-    T2 = field(QStringLiteral("T2"), 1080, 3015);
-    Label4 = label(QStringLiteral("Label4"), QStringLiteral("Page URL 2"), 1440, 975);
-    U2 = field(QStringLiteral("U2"), 1440, 3015);
-    Label5 = label(QStringLiteral("Label5"), QStringLiteral("Page Title 3"), 1920, 975);
-    T3 = field(QStringLiteral("T3"), 1920, 3015);
-    Label6 = label(QStringLiteral("Label6"), QStringLiteral("Page URL 3"), 2280, 975);
-    U3 = field(QStringLiteral("U3"), 2280, 3015);
-    Label7 = label(QStringLiteral("Label7"), QStringLiteral("Page Title 4"), 2760, 975);
-    T4 = field(QStringLiteral("T4"), 2760, 3015);
-    Label8 = label(QStringLiteral("Label8"), QStringLiteral("Page URL 4"), 3120, 975);
-    U4 = field(QStringLiteral("U4"), 3120, 3015);
-    Label9 = label(QStringLiteral("Label9"), QStringLiteral("Page Title 5"), 3600, 975);
-    T5 = field(QStringLiteral("T5"), 3600, 3015);
-    Label10 = label(QStringLiteral("Label10"), QStringLiteral("Page URL 5"), 3960, 975);
-    U5 = field(QStringLiteral("U5"), 3960, 3015);
-    label11 = label(QStringLiteral("label11"), QStringLiteral("Book Location"), 4560, 1095);
-    B1 = field(QStringLiteral("B1"), 4560, 2655);
-    B1->setText(initialBookPath());
-
-    btnMore = button(QStringLiteral("btnMore"), QStringLiteral("..."));
-    btnMore->setFont(Twips::font(QStringLiteral("Arial"), 8.25, true));
-    place(btnMore, 3960, 4590, 255, 255);
-    OKButton = button(QStringLiteral("OKButton"), QStringLiteral("OK"));
-    place(OKButton, 1200, 4920, 1215, 375);
-    CancelButton = button(QStringLiteral("CancelButton"), QStringLiteral("Cancel"));
-    place(CancelButton, 2640, 4920, 1215, 375);
+    const Row rows[] = {{Label1, T1}, {Label2, U1}, {Label3, T2}, {Label4, U2}, {Label5, T3},
+                        {Label6, U3}, {Label7, T4}, {Label8, U4}, {Label9, T5}, {Label10, U5}};
+    for (int i = 0; i < 10; ++i) {
+        const int page = i / 2 + 1;
+        const bool url = i % 2 == 1;
+        const int top = 240 + 840 * (page - 1) + (url ? 360 : 0);
+        const QString caption = (url ? QStringLiteral("Page URL %1") : QStringLiteral("Page Title %1")).arg(page);
+        const QString field = (url ? QStringLiteral("U%1") : QStringLiteral("T%1")).arg(page);
+        rows[i].label =
+            createControl<QLabel>(this, {QStringLiteral("Label%1").arg(i + 1), caption, {120, top, 975, 255}});
+        rows[i].field = createControl<QLineEdit>(this, {field, {}, {1200, top, 3015, 285}});
+    }
+    label11 = createControl<QLabel>(
+        this, {QStringLiteral("label11"), QStringLiteral("Book Location"), {120, 4560, 1095, 255}});
+    B1 = createControl<QLineEdit>(this, {QStringLiteral("B1"), initialBookPath(), {1200, 4560, 2655, 285}});
+    btnMore = createControl<QPushButton>(this, {QStringLiteral("btnMore"),
+                                                QStringLiteral("..."),
+                                                {3960, 4590, 255, 255},
+                                                Twips::font(QStringLiteral("Arial"), 8.25, true)});
+    OKButton =
+        createControl<QPushButton>(this, {QStringLiteral("OKButton"), QStringLiteral("OK"), {1200, 4920, 1215, 375}});
+    CancelButton = createControl<QPushButton>(
+        this, {QStringLiteral("CancelButton"), QStringLiteral("Cancel"), {2640, 4920, 1215, 375}});
+    // Enter and Escape do nothing special in this window: no default button.
+    for (QPushButton* button : {btnMore, OKButton, CancelButton}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
 
     const QList<QWidget*> tabOrder = {OKButton, CancelButton, T1, U1, T2, U2, T3, U3, T4, U4, T5, U5, B1, btnMore};
     for (qsizetype i = 1; i < tabOrder.size(); ++i)
@@ -159,63 +127,8 @@ void Exporter::setVisible(bool visible)
     }
 }
 
-void Exporter::OKButton_Click()
-{
-    ErrorReport::unhandled([this] {
-        if (T1->text().isEmpty() || U1->text().isEmpty()) {
-            MessageBox::show(this, MessageBox::Icon::None, QStringLiteral("Hopmark"),
-                             QStringLiteral("The first page must be\nused to export a book!"));
-        } else {
-            try {
-                Books::writeBook(B1->text(), bookFields());
-            } catch (const Error& error) {
-                // A book that cannot be written must not cost the user the pages typed:
-                // the window stays open with them, to correct the path or the title.
-                ErrorReport::general(error, this);
-                return;
-            }
-        }
-        hide();
-    });
-}
-
-void Exporter::CancelButton_Click()
-{
-    ErrorReport::unhandled([this] {
-        unload();
-        Forms::main().show();
-    });
-}
-
 void Exporter::closeEvent(QCloseEvent* event)
 {
     event->accept();
-    ErrorReport::unhandled([this] { unload(); });
-}
-
-void Exporter::btnMore_Click()
-{
-    ErrorReport::unhandled([this] {
-        try {
-            Forms::main().unload();
-            const QString path = FileDialog::choose(this, exportDialog);
-            if (!path.isEmpty()) {
-                B1->setText(path);
-            } else {
-                MessageBox::show(this, MessageBox::Icon::None, QStringLiteral("Illegal Filename!"),
-                                 QStringLiteral("Illegal filename: ") + path);
-            }
-            // Also after the message: the main window, with the tray icon, must not stay away.
-            Forms::main().show();
-        } catch (const Error& error) {
-            if (error.number() != Error::Cancelled)
-                ErrorReport::general(error, this);
-            Forms::main().show();
-        }
-    });
-}
-
-void Exporter::unload()
-{
-    Forms::unload(this);
+    ErrorReport::unhandled(m_program, [this] { m_program.unloadExporter(); });
 }

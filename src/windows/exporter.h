@@ -6,6 +6,9 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
+class Program;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -16,15 +19,7 @@ class Exporter : public QWidget {
     Q_OBJECT
 public:
     /// Loads the window, hidden, with its fields at their initial texts.
-    Exporter();
-
-    /// The "&Browser..." menu command: choose the browser program and store it.
-    void browserCommand();
-    /// The "Import Books..." menu command: turn a book's pages into links.
-    void importCommand();
-
-    /// Unloads the window: what was typed is lost, the next load starts afresh.
-    void unload();
+    explicit Exporter(Program& program);
 
     /// The book path the window starts with.
     static QString initialBookPath();
@@ -34,6 +29,15 @@ public:
     FileDialogSettings chooseDialog;
     FileDialogSettings importDialog;
     FileDialogSettings exportDialog;
+
+    /// The frame of the commands that ask for a file: unloads the main window (storing its
+    /// position), shows `dialog`, hands the chosen path to `act`, and shows the main window
+    /// again in every outcome. A cancelled dialog only shows it again; any other error gets
+    /// the general report first.
+    void fileCommand(const FileDialogSettings& dialog, const std::function<void(const QString& path)>& act);
+    /// The parent of a file dialog or message: this window while it is shown, else none, so
+    /// that a box is not tied to a hidden window.
+    QWidget* boxParent();
 
     /// Showing the window also brings it to the front.
     void setVisible(bool visible) override;
@@ -48,37 +52,36 @@ private:
 
     /// The ten texts of the book in the order of the file: T1, U1, T2, U2, ... T5, U5.
     QStringList bookFields() const;
-    /// The parent of a file dialog or message: this window while it is shown, else none, so
-    /// that a box is not tied to a hidden window.
-    QWidget* boxParent();
 
     void OKButton_Click();
     void CancelButton_Click();
     void btnMore_Click();
 
-    QLabel* Label1;
-    QLabel* Label2;
-    QLabel* Label3;
-    QLabel* Label4;
-    QLabel* Label5;
-    QLabel* Label6;
-    QLabel* Label7;
-    QLabel* Label8;
-    QLabel* Label9;
-    QLabel* Label10;
-    QLabel* label11;
-    QLineEdit* T1;
-    QLineEdit* U1;
-    QLineEdit* T2;
-    QLineEdit* U2;
-    QLineEdit* T3;
-    QLineEdit* U3;
-    QLineEdit* T4;
-    QLineEdit* U4;
-    QLineEdit* T5;
-    QLineEdit* U5;
-    QLineEdit* B1;
-    QPushButton* btnMore;
-    QPushButton* OKButton;
-    QPushButton* CancelButton;
+    Program& m_program;
+
+    QLabel* Label1 = nullptr;
+    QLabel* Label2 = nullptr;
+    QLabel* Label3 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLabel* Label9 = nullptr;
+    QLabel* Label10 = nullptr;
+    QLabel* label11 = nullptr;
+    QLineEdit* T1 = nullptr;
+    QLineEdit* U1 = nullptr;
+    QLineEdit* T2 = nullptr;
+    QLineEdit* U2 = nullptr;
+    QLineEdit* T3 = nullptr;
+    QLineEdit* U3 = nullptr;
+    QLineEdit* T4 = nullptr;
+    QLineEdit* U4 = nullptr;
+    QLineEdit* T5 = nullptr;
+    QLineEdit* U5 = nullptr;
+    QLineEdit* B1 = nullptr;
+    QPushButton* btnMore = nullptr;
+    QPushButton* OKButton = nullptr;
+    QPushButton* CancelButton = nullptr;
 };

@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "newitem.h"
 
+#include "controltable.h"
 #include "error.h"
 #include "errorreport.h"
-#include "forms.h"
 #include "icons.h"
 #include "links.h"
 #include "messagebox.h"
+#include "program.h"
 #include "settings.h"
-#include "twips.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -16,10 +16,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-NewItem::NewItem()
+NewItem::NewItem(Program& program)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      pup(this)
+      m_program(program), pup(this)
 {
     setObjectName(QStringLiteral("NewItem"));
     setWindowTitle(QStringLiteral("Add New Item"));
@@ -34,47 +34,29 @@ NewItem::NewItem()
 
     createFields();
     createMenu();
-    Forms::loaded(this);
 }
 
 void NewItem::createFields()
 {
     const QFont arial = Twips::font(QStringLiteral("Arial"), 8.25, false);
+    Label1 =
+        createControl<QLabel>(this, {QStringLiteral("Label1"), QStringLiteral("Title"), {120, 120, 495, 255}, arial});
+    Nickname = createControl<QLineEdit>(
+        this, {QStringLiteral("Nickname"), QStringLiteral("New Hopmark"), {720, 120, 3255, 285}, arial});
+    Label2 =
+        createControl<QLabel>(this, {QStringLiteral("Label2"), QStringLiteral("URL"), {120, 600, 495, 255}, arial});
+    Path = createControl<QLineEdit>(this,
+                                    {QStringLiteral("Path"), QStringLiteral("http://"), {720, 600, 3255, 285}, arial});
+    OkBTN = createControl<QPushButton>(this,
+                                       {QStringLiteral("OkBTN"), QStringLiteral("&Ok"), {720, 1080, 855, 375}, arial});
+    CanBTN = createControl<QPushButton>(
+        this, {QStringLiteral("CanBTN"), QStringLiteral("&Cancel"), {3120, 1080, 855, 375}, arial});
 
-    Label1 = new QLabel(QStringLiteral("Title"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(Twips::rect(120, 120, 495, 255));
-    Label1->setFont(arial);
-
-    Nickname = new QLineEdit(QStringLiteral("New Hopmark"), this);
-    Nickname->setObjectName(QStringLiteral("Nickname"));
-    Nickname->setGeometry(Twips::rect(720, 120, 3255, 285));
-    Nickname->setFont(arial);
     QPalette white = Nickname->palette();
     white.setColor(QPalette::Base, Qt::white);
     Nickname->setPalette(white);
 
-    Label2 = new QLabel(QStringLiteral("URL"), this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setGeometry(Twips::rect(120, 600, 495, 255));
-    Label2->setFont(arial);
-
-    Path = new QLineEdit(QStringLiteral("http://"), this);
-    Path->setObjectName(QStringLiteral("Path"));
-    Path->setGeometry(Twips::rect(720, 600, 3255, 285));
-    Path->setFont(arial);
-
-    OkBTN = new QPushButton(QStringLiteral("&Ok"), this);
-    OkBTN->setObjectName(QStringLiteral("OkBTN"));
-    OkBTN->setGeometry(Twips::rect(720, 1080, 855, 375));
-    OkBTN->setFont(arial);
     OkBTN->setDefault(true);
-
-    CanBTN = new QPushButton(QStringLiteral("&Cancel"), this);
-    CanBTN->setObjectName(QStringLiteral("CanBTN"));
-    CanBTN->setGeometry(Twips::rect(3120, 1080, 855, 375));
-    CanBTN->setFont(arial);
-
     // As in a dialog, Enter presses the button that has the focus; anywhere else in the
     // window it presses OkBTN (keyPressEvent).
     OkBTN->setAutoDefault(true);
@@ -87,12 +69,6 @@ void NewItem::createFields()
 
     connect(OkBTN, &QPushButton::clicked, this, &NewItem::OkBTN_Click);
     connect(CanBTN, &QPushButton::clicked, this, &NewItem::CanBTN_Click);
-}
-
-void NewItem::unload()
-{
-    pup.hide();
-    Forms::unload(this);
 }
 
 void NewItem::keyPressEvent(QKeyEvent* event)
@@ -113,10 +89,10 @@ void NewItem::closeEvent(QCloseEvent* event)
 
 void NewItem::OkBTN_Click()
 {
-    ErrorReport::unhandled([this] {
+    ErrorReport::unhandled(m_program, [this] {
         // Opening the key comes before the error handler: a failure there is not the
         // add-link report's to show.
-        [[maybe_unused]] const SettingsKey setup = SettingsKey::open(Keys::WindowsSetup);
+        const SettingsKey setup = SettingsKey::open(Keys::WindowsSetup);
         try {
             if (Nickname->text() == QLatin1String("ZEPH") && Path->text() == QLatin1String("Marmalade")) {
                 MessageBox::show(
@@ -124,9 +100,9 @@ void NewItem::OkBTN_Click()
                     QStringLiteral("I bet you expected an easter egg!\nWell you found it! Be off with you!"));
                 return;
             }
-            Links::writeLink(linkFolderPath(), Nickname->text(), Path->text());
-            Forms::main().refreshList();
-            unload();
+            Links::writeLink(linkFolderPath(setup), Nickname->text(), Path->text());
+            m_program.refreshList();
+            m_program.unloadNewItem();
         } catch (const Error& error) {
             // The window stays with the user's texts, to be corrected and tried again.
             ErrorReport::addLink(error, this);
@@ -136,5 +112,5 @@ void NewItem::OkBTN_Click()
 
 void NewItem::CanBTN_Click()
 {
-    ErrorReport::unhandled([this] { unload(); });
+    ErrorReport::unhandled(m_program, [this] { m_program.unloadNewItem(); });
 }

@@ -4,6 +4,7 @@
 #include <QMenu>
 #include <QWidget>
 
+class Program;
 class QAction;
 class QCloseEvent;
 class QKeyEvent;
@@ -18,15 +19,14 @@ class NewItem : public QWidget {
     Q_OBJECT
 public:
     /// Loads the window, hidden, with its fields at their initial texts.
-    NewItem();
+    explicit NewItem(Program& program);
 
     /// Pops up the list variant of the menu at `globalPos`.
     void popUpListMenu(const QPoint& globalPos);
     /// Pops up the tray variant of the menu at `globalPos`.
     void popUpTrayMenu(const QPoint& globalPos);
-
-    /// Unloads the window: what was typed is lost, the next load starts afresh.
-    void unload();
+    /// Closes the menu if it is up: the window is being unloaded.
+    void closeMenu();
 
     /// The commands of the tray variant; the tray's own menu runs them too.
     void mnuRestore_Click();
@@ -34,6 +34,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    /// The close box unloads the window like Cancel.
     void closeEvent(QCloseEvent* event) override;
 
 private:
@@ -49,6 +50,8 @@ private:
     void mnuOptions_Click();
     void mnuImport_Click();
     void mnuExport_Click();
+
+    Program& m_program;
 
     QLabel* Label1 = nullptr;
     QLineEdit* Nickname = nullptr;

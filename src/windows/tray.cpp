@@ -2,9 +2,9 @@
 #include "tray.h"
 
 #include "errorreport.h"
-#include "forms.h"
 #include "icons.h"
 #include "newitem.h"
+#include "program.h"
 
 #include <QCursor>
 #include <QWidget>
@@ -28,36 +28,36 @@
 // commands. activated(Context) pops up pup's tray variant only when no menu is up yet: with a
 // host that calls ContextMenu instead of showing the published menu.
 
-Tray::Tray(QWidget* mainWindow) : QObject(mainWindow), SysTray(this)
+Tray::Tray(Program& program, QWidget* mainWindow) : QObject(mainWindow), m_program(program), m_icon(this)
 {
     setObjectName(QStringLiteral("Tray"));
-    SysTray.setObjectName(QStringLiteral("SysTray"));
-    SysTray.setIcon(Icons::program());
-    SysTray.setToolTip(QStringLiteral("Hopmark"));
+    m_icon.setObjectName(QStringLiteral("SysTray"));
+    m_icon.setIcon(Icons::program());
+    m_icon.setToolTip(QStringLiteral("Hopmark"));
 
     // The same captions as pup's tray variant; each item runs pup's command, and reaching
     // pup loads the add-link window hidden, as a right click on the list does.
     m_platformMenu.setObjectName(QStringLiteral("trayMenu"));
     QAction* restore = m_platformMenu.addAction(QStringLiteral("&Restore"));
     restore->setObjectName(QStringLiteral("trayRestore"));
-    connect(restore, &QAction::triggered, this, [] { Forms::newItem().mnuRestore_Click(); });
+    connect(restore, &QAction::triggered, this, [this] { m_program.newItem().mnuRestore_Click(); });
     QAction* exit = m_platformMenu.addAction(QStringLiteral("E&xit"));
     exit->setObjectName(QStringLiteral("trayExit"));
-    connect(exit, &QAction::triggered, this, [] { Forms::newItem().mnuExit_Click(); });
-    SysTray.setContextMenu(&m_platformMenu);
+    connect(exit, &QAction::triggered, this, [this] { m_program.newItem().mnuExit_Click(); });
+    m_icon.setContextMenu(&m_platformMenu);
 
-    connect(&SysTray, &QSystemTrayIcon::activated, this, &Tray::SysTray_Activated);
+    connect(&m_icon, &QSystemTrayIcon::activated, this, &Tray::SysTray_Activated);
 }
 
 Tray::~Tray()
 {
     // Take the icon down before anything else of the main window goes.
-    SysTray.hide();
+    m_icon.hide();
 }
 
 void Tray::putUp()
 {
-    SysTray.show();
+    m_icon.show();
 }
 
 bool Tray::available()
@@ -67,16 +67,16 @@ bool Tray::available()
 
 void Tray::SysTray_Activated(QSystemTrayIcon::ActivationReason reason)
 {
-    ErrorReport::unhandled([&] {
+    ErrorReport::unhandled(m_program, [&] {
         switch (reason) {
         case QSystemTrayIcon::Trigger:
         case QSystemTrayIcon::DoubleClick:
         case QSystemTrayIcon::MiddleClick:
-            Forms::main().restore();
+            m_program.restoreMain();
             break;
         case QSystemTrayIcon::Context:
             if (!m_platformMenu.isVisible())
-                Forms::newItem().popUpTrayMenu(QCursor::pos());
+                m_program.newItem().popUpTrayMenu(QCursor::pos());
             break;
         case QSystemTrayIcon::Unknown:
             break;

@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QSystemTrayIcon>
 
+class Program;
 class QWidget;
 
 /// The main window's tray icon. It lives and dies with the main window.
@@ -12,7 +13,7 @@ class Tray : public QObject {
     Q_OBJECT
 public:
     /// Creates the icon (not yet shown) as a child of the main window.
-    explicit Tray(QWidget* mainWindow);
+    Tray(Program& program, QWidget* mainWindow);
     /// Takes the icon down: it never outlives the main window.
     ~Tray() override;
 
@@ -27,8 +28,9 @@ public:
 private:
     void SysTray_Activated(QSystemTrayIcon::ActivationReason reason);
 
-    // Declared before SysTray so that it is destroyed after it: the icon must never refer to
+    Program& m_program;
+    // Declared before the icon so that it is destroyed after it: the icon must never refer to
     // a menu that is gone.
     QMenu m_platformMenu;
-    QSystemTrayIcon SysTray;
+    QSystemTrayIcon m_icon;
 };

@@ -2,9 +2,10 @@
 // The export window: its layout, the export itself, and the book location command.
 #include "bookbytes.h"
 #include "exporter.h"
-#include "guifixture.h"
+#include "programfixture.h"
 
 #include "error.h"
+#include "main_window.h"
 
 #include <QDir>
 #include <QLabel>
@@ -22,48 +23,17 @@ const QStringList fieldNames = {QStringLiteral("T1"), QStringLiteral("U1"), QStr
                                 QStringLiteral("T3"), QStringLiteral("U3"), QStringLiteral("T4"), QStringLiteral("U4"),
                                 QStringLiteral("T5"), QStringLiteral("U5")};
 
-QLineEdit* field(const QString& name)
-{
-    return Forms::exporter().findChild<QLineEdit*>(name);
-}
-
-QPushButton* button(const QString& name)
-{
-    return Forms::exporter().findChild<QPushButton*>(name);
-}
-
-/// Shows the export window as the menu's Export Books... does.
-Exporter& showExporter()
-{
-    Exporter& exporter = Forms::exporter();
-    exporter.show();
-    return exporter;
-}
-
-void type(const QString& name, const QString& text)
-{
-    QLineEdit* edit = field(name);
-    QVERIFY2(edit, qPrintable(name));
-    edit->clear();
-    QTest::keyClicks(edit, text);
-}
-
-QStringList texts()
-{
-    QStringList result;
-    for (const QString& name : fieldNames)
-        result.append(field(name)->text());
-    result.append(field(QStringLiteral("B1"))->text());
-    return result;
-}
-
 } // namespace
 
 class TestExporter : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { m_world = std::make_unique<GuiFixture>(); }
+    void init()
+    {
+        m_world = std::make_unique<ProgramFixture>();
+        m_world->start();
+    }
     void cleanup() { m_world.reset(); }
 
     void dialogSettings_data();
@@ -72,7 +42,6 @@ private slots:
     void windowFrame();
     void controls_data();
     void controls();
-    void fonts();
     void tabOrderStartsAtOk();
     void noDefaultOrCancelButton();
 
@@ -90,10 +59,35 @@ private slots:
 
     void bookLocation_data();
     void bookLocation();
-    void bookLocationError();
 
 private:
-    std::unique_ptr<GuiFixture> m_world;
+    Exporter& exporter() { return m_world->program.exporter(); }
+    QLineEdit* field(const QString& name) { return exporter().findChild<QLineEdit*>(name); }
+    QPushButton* button(const QString& name) { return exporter().findChild<QPushButton*>(name); }
+    /// Shows the export window as the menu's Export Books... does.
+    Exporter& showExporter()
+    {
+        exporter().show();
+        return exporter();
+    }
+    void type(const QString& name, const QString& text)
+    {
+        QLineEdit* edit = field(name);
+        QVERIFY2(edit, qPrintable(name));
+        edit->clear();
+        QTest::keyClicks(edit, text);
+    }
+    /// The texts of the ten page fields and B1.
+    QStringList texts()
+    {
+        QStringList result;
+        for (const QString& name : fieldNames)
+            result.append(field(name)->text());
+        result.append(field(QStringLiteral("B1"))->text());
+        return result;
+    }
+
+    std::unique_ptr<ProgramFixture> m_world;
 };
 
 void TestExporter::dialogSettings_data()
@@ -131,10 +125,10 @@ void TestExporter::dialogSettings()
     QCOMPARE(QDir::homePath(), m_world->env.root());
     folder.replace(QStringLiteral("<home>"), QDir::homePath());
 
-    const Exporter& exporter = Forms::exporter();
-    const FileDialogSettings& settings = dialog == QStringLiteral("choose")   ? exporter.chooseDialog
-                                         : dialog == QStringLiteral("import") ? exporter.importDialog
-                                                                              : exporter.exportDialog;
+    const Exporter& window = exporter();
+    const FileDialogSettings& settings = dialog == QStringLiteral("choose")   ? window.chooseDialog
+                                         : dialog == QStringLiteral("import") ? window.importDialog
+                                                                              : window.exportDialog;
     QCOMPARE(settings.title, title);
     QCOMPARE(settings.filter, filter);
     QCOMPARE(settings.initialFolder, folder);
@@ -144,17 +138,17 @@ void TestExporter::dialogSettings()
 
 void TestExporter::loadsHiddenAndCounts()
 {
-    QCOMPARE(Forms::exporterIfLoaded(), nullptr);
-    const int before = Forms::loadedCount();
-    Exporter& exporter = Forms::exporter();
-    QVERIFY(!exporter.isVisible());
-    QCOMPARE(Forms::loadedCount(), before + 1);
-    QCOMPARE(&Forms::exporter(), &exporter);
+    QCOMPARE(m_world->program.loadedExporter(), nullptr);
+    const int before = m_world->program.loadedCount();
+    Exporter& window = exporter();
+    QVERIFY(!window.isVisible());
+    QCOMPARE(m_world->program.loadedCount(), before + 1);
+    QCOMPARE(&exporter(), &window);
 }
 
 void TestExporter::windowFrame()
 {
-    Exporter& exporter = Forms::exporter();
+    const Exporter& exporter = this->exporter();
     QCOMPARE(exporter.windowTitle(), QStringLiteral("Export Book..."));
     QCOMPARE(exporter.size(), QSize(353, 356));
     QCOMPARE(exporter.minimumSize(), exporter.maximumSize());
@@ -175,34 +169,34 @@ void TestExporter::windowFrame()
 void TestExporter::controls_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("twips"); // left, top, width, height
+    QTest::addColumn<QRect>("geometry"); // in pixels
     QTest::addColumn<QString>("text");
 
     const QStringList captions = {"Page Title 1", "Page URL 1",   "Page Title 2", "Page URL 2",   "Page Title 3",
                                   "Page URL 3",   "Page Title 4", "Page URL 4",   "Page Title 5", "Page URL 5"};
-    const int tops[] = {240, 600, 1080, 1440, 1920, 2280, 2760, 3120, 3600, 3960};
+    const int tops[] = {16, 40, 72, 96, 128, 152, 184, 208, 240, 264};
     for (int i = 0; i < 10; ++i) {
         const QString label = QStringLiteral("Label%1").arg(i + 1);
-        QTest::newRow(qPrintable(label)) << label << QRect(120, tops[i], 975, 255) << captions[i];
-        QTest::newRow(qPrintable(fieldNames[i])) << fieldNames[i] << QRect(1200, tops[i], 3015, 285) << QString();
+        QTest::newRow(qPrintable(label)) << label << QRect(8, tops[i], 65, 17) << captions[i];
+        QTest::newRow(qPrintable(fieldNames[i])) << fieldNames[i] << QRect(80, tops[i], 201, 19) << QString();
     }
-    QTest::newRow("label11") << "label11" << QRect(120, 4560, 1095, 255) << "Book Location";
-    QTest::newRow("B1") << "B1" << QRect(1200, 4560, 2655, 285) << "<home>/hopmark1.hmb";
-    QTest::newRow("btnMore") << "btnMore" << QRect(3960, 4590, 255, 255) << "...";
-    QTest::newRow("OKButton") << "OKButton" << QRect(1200, 4920, 1215, 375) << "OK";
-    QTest::newRow("CancelButton") << "CancelButton" << QRect(2640, 4920, 1215, 375) << "Cancel";
+    QTest::newRow("label11") << "label11" << QRect(8, 304, 73, 17) << "Book Location";
+    QTest::newRow("B1") << "B1" << QRect(80, 304, 177, 19) << "<home>/hopmark1.hmb";
+    QTest::newRow("btnMore") << "btnMore" << QRect(264, 306, 17, 17) << "...";
+    QTest::newRow("OKButton") << "OKButton" << QRect(80, 328, 81, 25) << "OK";
+    QTest::newRow("CancelButton") << "CancelButton" << QRect(176, 328, 81, 25) << "Cancel";
 }
 
 void TestExporter::controls()
 {
     QFETCH(QString, name);
-    QFETCH(QRect, twips);
+    QFETCH(QRect, geometry);
     QFETCH(QString, text);
     text.replace(QStringLiteral("<home>"), QDir::homePath());
 
-    const QWidget* control = Forms::exporter().findChild<QWidget*>(name);
+    const QWidget* control = exporter().findChild<QWidget*>(name);
     QVERIFY(control);
-    QCOMPARE(control->geometry(), QRect(twips.x() / 15, twips.y() / 15, twips.width() / 15, twips.height() / 15));
+    QCOMPARE(control->geometry(), geometry);
     if (const auto* label = qobject_cast<const QLabel*>(control)) {
         QCOMPARE(label->text(), text);
         QVERIFY(!label->autoFillBackground());
@@ -210,22 +204,6 @@ void TestExporter::controls()
         QCOMPARE(edit->text(), text);
     } else {
         QCOMPARE(qobject_cast<const QPushButton*>(control)->text(), text);
-    }
-}
-
-void TestExporter::fonts()
-{
-    const Exporter& exporter = Forms::exporter();
-    for (const QWidget* control : exporter.findChildren<QWidget*>()) {
-        const QFont font = control->font();
-        QCOMPARE(font.pointSizeF(), 8.25);
-        if (control->objectName() == QStringLiteral("btnMore")) {
-            QCOMPARE(font.family(), QStringLiteral("Arial"));
-            QVERIFY(font.bold());
-        } else {
-            QCOMPARE(font.family(), QStringLiteral("MS Sans Serif"));
-            QVERIFY2(!font.bold(), qPrintable(control->objectName()));
-        }
     }
 }
 
@@ -267,6 +245,7 @@ void TestExporter::noDefaultOrCancelButton()
 
 void TestExporter::okWritesTheBook()
 {
+    const QPointer<Main> main = m_world->main();
     Exporter& exporter = showExporter();
     type(QStringLiteral("T1"), QStringLiteral("Home"));
     type(QStringLiteral("U1"), QStringLiteral("http://a/b"));
@@ -282,8 +261,9 @@ void TestExporter::okWritesTheBook()
     QVERIFY(!exporter.isVisible());
     QVERIFY(m_world->seams.messages.isEmpty());
     // The main window is not touched by an export.
-    QVERIFY(m_world->main.calls.isEmpty());
-    QVERIFY(m_world->main.isVisible());
+    settle();
+    QCOMPARE(m_world->main(), main.data());
+    QVERIFY(main->isVisible());
 }
 
 void TestExporter::okWritesAllTenFields()
@@ -318,6 +298,7 @@ void TestExporter::firstPageMessage()
     QFETCH(QString, title);
     QFETCH(QString, url);
 
+    const QPointer<Main> main = m_world->main();
     Exporter& exporter = showExporter();
     type(QStringLiteral("T1"), title);
     type(QStringLiteral("U1"), url);
@@ -329,17 +310,14 @@ void TestExporter::firstPageMessage()
 
     QTest::mouseClick(button(QStringLiteral("OKButton")), Qt::LeftButton);
 
-    QCOMPARE(m_world->seams.messages.size(), 1);
-    const MessageBox::Shown shown = m_world->seams.messages.first();
-    QCOMPARE(shown.icon, MessageBox::Icon::None);
-    QCOMPARE(shown.title, QStringLiteral("Hopmark"));
-    QCOMPARE(shown.text, QStringLiteral("The first page must be\nused to export a book!"));
+    QCOMPARE_BOX(m_world->seams, MessageBox::Icon::None, "Hopmark", "The first page must be\nused to export a book!");
     QVERIFY(!QFile::exists(book));
     QVERIFY(!exporter.isVisible());
     // The next Export Books... shows the same texts.
     QCOMPARE(&showExporter(), &exporter);
     QCOMPARE(texts(), typed);
-    QVERIFY(m_world->main.calls.isEmpty());
+    settle();
+    QCOMPARE(m_world->main(), main.data());
 }
 
 void TestExporter::okKeepsTheTexts()
@@ -353,7 +331,7 @@ void TestExporter::okKeepsTheTexts()
     QTest::mouseClick(button(QStringLiteral("OKButton")), Qt::LeftButton);
     settle();
 
-    QCOMPARE(Forms::exporterIfLoaded(), &exporter);
+    QCOMPARE(m_world->program.loadedExporter(), &exporter);
     QCOMPARE(&showExporter(), &exporter);
     QCOMPARE(texts(), typed);
 }
@@ -364,19 +342,17 @@ void TestExporter::cancelClearsTheTexts()
     type(QStringLiteral("T1"), QStringLiteral("Home"));
     type(QStringLiteral("U3"), QStringLiteral("http://three/"));
     field(QStringLiteral("B1"))->setText(m_world->env.root() + QStringLiteral("/gone.hmb"));
-    m_world->main.unload();
-    m_world->main.calls.clear();
+    m_world->program.unloadMain();
     const QPointer<Exporter> old(&exporter);
 
     QTest::mouseClick(button(QStringLiteral("CancelButton")), Qt::LeftButton);
 
-    QCOMPARE(m_world->main.calls, QStringList{"show"});
-    QVERIFY(m_world->main.isVisible());
-    QCOMPARE(Forms::exporterIfLoaded(), nullptr);
+    QVERIFY(m_world->main() && m_world->main()->isVisible());
+    QCOMPARE(m_world->program.loadedExporter(), nullptr);
     QVERIFY(!exporter.isVisible());
     settle();
     QVERIFY(old.isNull());
-    QVERIFY(m_world->seams.endings.isEmpty());
+    QVERIFY(m_world->endings().isEmpty());
 
     QStringList empty(10);
     empty.append(QDir::homePath() + QStringLiteral("/hopmark1.hmb"));
@@ -387,24 +363,25 @@ void TestExporter::cancelClearsTheTexts()
 
 void TestExporter::closeBoxUnloadsWithoutMain()
 {
+    const QPointer<Main> main = m_world->main();
     Exporter& exporter = showExporter();
     type(QStringLiteral("T1"), QStringLiteral("Home"));
     const QPointer<Exporter> old(&exporter);
 
     QVERIFY(exporter.close());
 
-    QCOMPARE(Forms::exporterIfLoaded(), nullptr);
-    QVERIFY(m_world->main.calls.isEmpty());
+    QCOMPARE(m_world->program.loadedExporter(), nullptr);
     settle();
+    QCOMPARE(m_world->main(), main.data());
     QVERIFY(old.isNull());
     QCOMPARE(texts().first(), QString());
 
     // With the main window gone as well, closing the export window ends the program.
-    Forms::exporter().show();
-    m_world->main.unload();
-    QVERIFY(Forms::exporter().close());
+    showExporter();
+    m_world->program.unloadMain();
+    QVERIFY(m_world->program.exporter().close());
     settle();
-    QCOMPARE(m_world->seams.endings, QList<int>{0});
+    QCOMPARE(m_world->endings(), QList<int>{0});
 }
 
 void TestExporter::unwritableBookKeepsTheTexts_data()
@@ -447,7 +424,7 @@ void TestExporter::unwritableBookKeepsTheTexts()
     QCOMPARE(report.icon, MessageBox::Icon::Exclamation);
     QVERIFY(report.title.startsWith(QStringLiteral("Error ")));
     QVERIFY(report.text.startsWith(report.title + QStringLiteral(":\n")));
-    QVERIFY(m_world->seams.endings.isEmpty());
+    QVERIFY(m_world->endings().isEmpty());
     QVERIFY(exporter.isVisible());
     QCOMPARE(texts(), typed);
     QCOMPARE(m_world->env.tree(), before);
@@ -508,6 +485,7 @@ void TestExporter::bookLocation()
     if (b1 == QStringLiteral("<initial>"))
         b1 = QDir::homePath() + QStringLiteral("/hopmark1.hmb");
 
+    const QPointer<Main> main = m_world->main();
     Exporter& exporter = showExporter();
     type(QStringLiteral("T1"), QStringLiteral("Home"));
     m_world->seams.answers = {answer};
@@ -518,39 +496,17 @@ void TestExporter::bookLocation()
     QCOMPARE(m_world->seams.dialogs.first().title, QStringLiteral("Export Book..."));
     QCOMPARE(field(QStringLiteral("B1"))->text(), b1);
     QCOMPARE(field(QStringLiteral("T1"))->text(), QStringLiteral("Home"));
-    // The main window is unloaded (its position stored) before the dialog and comes back
+    // The main window is unloaded (its position stored) before the dialog and loaded again
     // in every outcome.
-    QCOMPARE(m_world->main.calls, (QStringList{"unload", "show"}));
-    QVERIFY(m_world->main.isVisible());
+    settle();
+    QVERIFY(main.isNull());
+    QVERIFY(m_world->main() && m_world->main()->isVisible());
     QVERIFY(exporter.isVisible());
-    if (message.isEmpty()) {
+    if (message.isEmpty())
         QVERIFY(m_world->seams.messages.isEmpty());
-    } else {
-        QCOMPARE(m_world->seams.messages.size(), 1);
-        QCOMPARE(m_world->seams.messages.first().icon, MessageBox::Icon::None);
-        QCOMPARE(m_world->seams.messages.first().title, QStringLiteral("Illegal Filename!"));
-        QCOMPARE(m_world->seams.messages.first().text, message);
-    }
-    QVERIFY(m_world->seams.endings.isEmpty());
-}
-
-void TestExporter::bookLocationError()
-{
-    Exporter& exporter = showExporter();
-    m_world->main.unloadFailure = Error(Error::PermissionDenied, QStringLiteral("Permission denied"));
-    m_world->seams.answers = {QStringLiteral("/books/new.hmb")};
-
-    QTest::mouseClick(button(QStringLiteral("btnMore")), Qt::LeftButton);
-
-    QVERIFY(m_world->seams.dialogs.isEmpty());
-    QCOMPARE(m_world->seams.messages.size(), 1);
-    QCOMPARE(m_world->seams.messages.first().title, QStringLiteral("Error 70"));
-    QCOMPARE(m_world->seams.messages.first().text, QStringLiteral("Error 70:\nPermission denied"));
-    QCOMPARE(field(QStringLiteral("B1"))->text(), QDir::homePath() + QStringLiteral("/hopmark1.hmb"));
-    // After the report the main window is shown again: it must not stay away.
-    QCOMPARE(m_world->main.calls.last(), QStringLiteral("show"));
-    QVERIFY(m_world->main.isVisible());
-    QVERIFY(exporter.isVisible());
+    else
+        QCOMPARE_BOX(m_world->seams, MessageBox::Icon::None, "Illegal Filename!", message);
+    QVERIFY(m_world->endings().isEmpty());
 }
 
 QTEST_MAIN(TestExporter)

@@ -2,9 +2,10 @@
 // The list menu's Browser... and Import Books... commands.
 #include "bookbytes.h"
 #include "exporter.h"
-#include "guifixture.h"
+#include "programfixture.h"
 
 #include "error.h"
+#include "main_window.h"
 #include "settings.h"
 
 #include <QDir>
@@ -28,7 +29,11 @@ class TestFileCommands : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { m_world = std::make_unique<GuiFixture>(); }
+    void init()
+    {
+        m_world = std::make_unique<ProgramFixture>();
+        m_world->start();
+    }
     void cleanup() { m_world.reset(); }
 
     void browserStoresThePath();
@@ -49,24 +54,33 @@ private slots:
     void exportThenImport();
 
 private:
+    /// Chooses the list menu's `item`, remembering the main window it started with.
+    void run(const char* item)
+    {
+        m_mainBefore = m_world->main();
+        m_world->choose(item);
+    }
     /// Checks the frame every file command shares: the main window unloaded before the
-    /// dialog, shown after it, the program still running.
+    /// dialog (the one the command started with is gone), loaded and shown again after it, the
+    /// program still running.
     void checkMainCameBack();
-    std::unique_ptr<GuiFixture> m_world;
+
+    std::unique_ptr<ProgramFixture> m_world;
+    QPointer<Main> m_mainBefore;
 };
 
 void TestFileCommands::checkMainCameBack()
 {
-    QCOMPARE(m_world->main.calls, (QStringList{"unload", "show"}));
-    QVERIFY(m_world->main.isVisible());
     settle();
-    QVERIFY(m_world->seams.endings.isEmpty());
+    QVERIFY(m_mainBefore.isNull());
+    QVERIFY(m_world->main() && m_world->main()->isVisible());
+    QVERIFY(m_world->endings().isEmpty());
 }
 
 void TestFileCommands::browserStoresThePath()
 {
     m_world->seams.answers = {QStringLiteral("/opt/b/browser")};
-    Forms::exporter().browserCommand();
+    run("mnuOptions");
 
     QCOMPARE(m_world->seams.dialogs.size(), 1);
     QCOMPARE(m_world->seams.dialogs.first().title, QStringLiteral("Choose Browser"));
@@ -79,7 +93,7 @@ void TestFileCommands::browserStoresThePath()
 void TestFileCommands::browserCancelledKeepsTheOldValue()
 {
     m_world->seams.answers = {std::nullopt};
-    Forms::exporter().browserCommand();
+    run("mnuOptions");
 
     QCOMPARE(m_world->seams.dialogs.size(), 1);
     QCOMPARE(readBrowser(), QStringLiteral("/usr/bin/old-browser"));
@@ -91,21 +105,21 @@ void TestFileCommands::browserWithoutSettingsKeyStops()
 {
     QVERIFY(QFile::remove(SettingsKey::fileFor(Keys::Settings)));
     m_world->seams.answers = {QStringLiteral("/opt/b/browser")};
-    Forms::exporter().browserCommand();
+    run("mnuOptions");
 
     // The key is opened before the command's handler: its failure ends the program.
     QVERIFY(m_world->seams.dialogs.isEmpty());
-    QCOMPARE(m_world->seams.endings, QList<int>{1});
-    QCOMPARE(m_world->seams.messages.size(), 1);
-    QVERIFY(m_world->main.calls.isEmpty());
+    QCOMPARE(m_world->endings(), QList<int>{1});
+    QCOMPARE_BOX_START(m_world->seams, MessageBox::Icon::Critical, "Hopmark", "Hopmark has to stop.\nError ");
+    QCOMPARE(m_world->main(), m_mainBefore.data());
 }
 
 void TestFileCommands::commandsLoadTheExporterHidden()
 {
-    QCOMPARE(Forms::exporterIfLoaded(), nullptr);
-    Forms::exporter().importCommand();
-    QVERIFY(Forms::exporterIfLoaded());
-    QVERIFY(!Forms::exporterIfLoaded()->isVisible());
+    QCOMPARE(m_world->program.loadedExporter(), nullptr);
+    run("mnuImport");
+    QVERIFY(m_world->program.loadedExporter());
+    QVERIFY(!m_world->program.loadedExporter()->isVisible());
     checkMainCameBack();
 }
 
@@ -115,7 +129,7 @@ void TestFileCommands::importThreePages()
         QStringLiteral("three.hmb"),
         bookBytes({"Home", "http://a/b", "News", "http://n/", "Mail", "http://m/x,y", "", "", "", ""}));
     m_world->seams.answers = {path};
-    Forms::exporter().importCommand();
+    run("mnuImport");
 
     QCOMPARE(m_world->seams.dialogs.size(), 1);
     QCOMPARE(m_world->seams.dialogs.first().title, QStringLiteral("Import Hopmark Book..."));
@@ -134,7 +148,7 @@ void TestFileCommands::importStopsAtEmptyTitle()
         QStringLiteral("stops.hmb"),
         bookBytes({"One", "http://1/", "Two", "", "", "http://3/", "Four", "http://4/", "Five", "http://5/"}));
     m_world->seams.answers = {path};
-    Forms::exporter().importCommand();
+    run("mnuImport");
 
     QCOMPARE(m_world->env.links(), (QStringList{"One", "Two"}));
     QCOMPARE(m_world->env.linkFileBytes(QStringLiteral("Two")), QByteArray("\"\"\r\n"));
@@ -149,7 +163,7 @@ void TestFileCommands::importFivePagesReplaces()
                                               bookBytes({"One", "http://1/", "Two", "http://2/", "Three", "http://3/",
                                                          "Four", "http://4/", "Five", "http://5/"}));
     m_world->seams.answers = {path};
-    Forms::exporter().importCommand();
+    run("mnuImport");
 
     QCOMPARE(m_world->env.links(), (QStringList{"Five", "Four", "One", "Three", "Two"}));
     QCOMPARE(m_world->env.linkFileBytes(QStringLiteral("Three")), linkBytes("http://3/"));
@@ -164,14 +178,10 @@ void TestFileCommands::importBadBook()
     const QString path = m_world->env.putFile(QStringLiteral("bad.hmb"),
                                               bookBytes({"", "http://1/", "Two", "http://2/", "", "", "", "", "", ""}));
     m_world->seams.answers = {path};
-    Forms::exporter().importCommand();
+    run("mnuImport");
 
     QVERIFY(m_world->env.links().isEmpty());
-    QCOMPARE(m_world->seams.messages.size(), 1);
-    const MessageBox::Shown shown = m_world->seams.messages.first();
-    QCOMPARE(shown.icon, MessageBox::Icon::Information);
-    QCOMPARE(shown.title, QStringLiteral("Bad book"));
-    QCOMPARE(shown.text, path + QStringLiteral(" is empty or not a valid book!"));
+    QCOMPARE_BOX(m_world->seams, MessageBox::Icon::Information, "Bad book", path + " is empty or not a valid book!");
     checkMainCameBack();
 }
 
@@ -179,7 +189,7 @@ void TestFileCommands::importCancelled()
 {
     m_world->seams.answers = {std::nullopt};
     const QStringList before = m_world->env.tree();
-    Forms::exporter().importCommand();
+    run("mnuImport");
 
     QCOMPARE(m_world->seams.dialogs.size(), 1);
     QCOMPARE(m_world->env.tree(), before);
@@ -205,14 +215,11 @@ void TestFileCommands::importFails()
     const QString path = bytes.isNull() ? m_world->env.root() + QStringLiteral("/missing.hmb")
                                         : m_world->env.putFile(QStringLiteral("short.hmb"), bytes);
     m_world->seams.answers = {path};
-    Forms::exporter().importCommand();
+    run("mnuImport");
 
     QVERIFY(m_world->env.links().isEmpty());
-    QCOMPARE(m_world->seams.messages.size(), 1);
-    const MessageBox::Shown report = m_world->seams.messages.first();
-    QCOMPARE(report.icon, MessageBox::Icon::Exclamation);
-    QCOMPARE(report.title, QStringLiteral("Error %1").arg(error));
-    QVERIFY(report.text.startsWith(QStringLiteral("Error %1:\n").arg(error)));
+    QCOMPARE_BOX_START(m_world->seams, MessageBox::Icon::Exclamation, QStringLiteral("Error %1").arg(error),
+                       QStringLiteral("Error %1:\n").arg(error));
     // The main window comes back after the report too, with the tray icon.
     checkMainCameBack();
 }
@@ -241,7 +248,7 @@ void TestFileCommands::importHostileTitle()
     const QStringList parentBefore = QDir(parent).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     m_world->seams.answers = {path};
 
-    Forms::exporter().importCommand();
+    run("mnuImport");
 
     // The pages before the refused one stay written; nothing lands anywhere else.
     QStringList expected;
@@ -256,10 +263,9 @@ void TestFileCommands::importHostileTitle()
     QCOMPARE(QDir(parent).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), parentBefore);
     QVERIFY(!QFile::exists(QStringLiteral("/etc/x")));
 
-    QCOMPARE(m_world->seams.messages.size(), 1);
-    const MessageBox::Shown report = m_world->seams.messages.first();
-    QCOMPARE(report.title, QStringLiteral("Error %1").arg(int(Error::BadFileName)));
-    QVERIFY2(report.text.contains(QStringLiteral("Page %1").arg(page)), qPrintable(report.text));
+    const QString number = QString::number(Error::BadFileName);
+    QCOMPARE_BOX_START(m_world->seams, MessageBox::Icon::Exclamation, "Error " + number,
+                       "Error " + number + QStringLiteral(":\nPage %1: ").arg(page));
     checkMainCameBack();
 }
 
@@ -269,16 +275,16 @@ void TestFileCommands::importWithoutSetupKeyStops()
     const QString path = m_world->env.putFile(QStringLiteral("one.hmb"),
                                               bookBytes({"Home", "http://a/b", "", "", "", "", "", "", "", ""}));
     m_world->seams.answers = {path};
-    Forms::exporter().importCommand();
+    run("mnuImport");
 
     QVERIFY(m_world->seams.dialogs.isEmpty());
-    QCOMPARE(m_world->seams.endings, QList<int>{1});
-    QVERIFY(m_world->main.calls.isEmpty());
+    QCOMPARE(m_world->endings(), QList<int>{1});
+    QCOMPARE(m_world->main(), m_mainBefore.data());
 }
 
 void TestFileCommands::exportThenImport()
 {
-    Exporter& exporter = Forms::exporter();
+    Exporter& exporter = m_world->program.exporter();
     exporter.show();
     exporter.findChild<QLineEdit*>(QStringLiteral("T1"))->setText(QStringLiteral("Home"));
     exporter.findChild<QLineEdit*>(QStringLiteral("U1"))->setText(QStringLiteral("http://a/b"));
@@ -288,7 +294,7 @@ void TestFileCommands::exportThenImport()
     QVERIFY(QFile::exists(path));
 
     m_world->seams.answers = {path};
-    exporter.importCommand();
+    run("mnuImport");
 
     QCOMPARE(m_world->env.links(), QStringList{"Home"});
     QCOMPARE(m_world->env.linkFileBytes(QStringLiteral("Home")), linkBytes("http://a/b"));

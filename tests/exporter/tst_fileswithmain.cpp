@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
-// The file commands and the export window together with the real main window.
-#include "shellfixture.h"
+// The file commands and the export window seen from the main window: its place, its list,
+// the browser it opens links with.
+#include "programfixture.h"
 
 #include "bookbytes.h"
 #include "exporter.h"
-#include "main.h"
+#include "main_window.h"
 #include "settings.h"
 
 #include <QFile>
@@ -28,20 +29,20 @@ private slots:
 
 void TestFilesWithMain::theChosenBrowserOpensTheNextLink()
 {
-    ShellFixture f;
+    ProgramFixture f;
     f.env.provision(1200, 300, QStringLiteral("/usr/bin/old-browser"));
     f.env.putLinkFile(QStringLiteral("Home"), "\"http://a/b\"\r\n");
-    f.host.show();
-    const QPoint place = f.window()->pos();
+    f.program.showMain();
+    const QPoint place = f.main()->pos();
 
     f.seams.answers = {QStringLiteral("/opt/b/browser")};
-    Forms::exporter().browserCommand();
-    QVERIFY(f.window());
-    QVERIFY(f.window()->isVisible());
-    QCOMPARE(f.window()->pos(), place);
+    f.choose("mnuOptions");
+    QVERIFY(f.main());
+    QVERIFY(f.main()->isVisible());
+    QCOMPARE(f.main()->pos(), place);
     f.doubleClick(QStringLiteral("Home"));
 
-    QCOMPARE(f.messageTexts(), QStringList());
+    QVERIFY(f.seams.messages.isEmpty());
     QCOMPARE(f.started.size(), 1);
     QCOMPARE(f.started.first().program, QStringLiteral("/opt/b/browser"));
     QCOMPARE(f.started.first().arguments, QStringList{"http://a/b"});
@@ -49,37 +50,36 @@ void TestFilesWithMain::theChosenBrowserOpensTheNextLink()
 
 void TestFilesWithMain::importedTitlesAreListed()
 {
-    ShellFixture f;
+    ProgramFixture f;
     f.env.provision();
     f.env.putLinkFile(QStringLiteral("Old"), "\"http://old/\"\r\n");
-    f.host.show();
+    f.program.showMain();
     QCOMPARE(f.titles(), QStringList{"Old"});
 
     f.seams.answers = {f.env.putFile(QStringLiteral("three.hmb"), bookBytes({"Home", "http://a/b", "News", "http://n/",
                                                                              "Mail", "http://m/", "", "", "", ""}))};
-    Forms::exporter().importCommand();
+    f.choose("mnuImport");
 
-    QVERIFY(f.window() && f.window()->isVisible());
+    QVERIFY(f.main() && f.main()->isVisible());
     QCOMPARE(f.titles(), (QStringList{"Home", "Mail", "News", "Old"}));
-    QCOMPARE(f.messageTexts(), QStringList());
+    QVERIFY(f.seams.messages.isEmpty());
 }
 
 void TestFilesWithMain::afterAFailedImportTheWindowIsBack()
 {
-    ShellFixture f;
+    ProgramFixture f;
     f.env.provision();
-    f.host.show();
+    f.program.showMain();
 
     f.seams.answers = {f.env.putFile(QStringLiteral("short.hmb"), "\"Home\",\"http://a/b\"\r\n")};
-    Forms::exporter().importCommand();
+    f.choose("mnuImport");
 
-    QCOMPARE(f.seams.messages.size(), 1);
-    QCOMPARE(f.seams.messages.first().title, QStringLiteral("Error 62"));
-    QVERIFY(f.window() && f.window()->isVisible());
+    QCOMPARE_BOX_START(f.seams, MessageBox::Icon::Exclamation, "Error 62", "Error 62:\n");
+    QVERIFY(f.main() && f.main()->isVisible());
     // Its tray icon is put up again, whether or not a tray is there to show it.
-    QVERIFY(f.window()->findChild<QSystemTrayIcon*>(QStringLiteral("SysTray"))->isVisible());
+    QVERIFY(f.main()->findChild<QSystemTrayIcon*>(QStringLiteral("SysTray"))->isVisible());
     settle();
-    QVERIFY(f.seams.endings.isEmpty());
+    QVERIFY(f.endings().isEmpty());
 }
 
 void TestFilesWithMain::bookLocationBringsTheWindowBack_data()
@@ -93,24 +93,24 @@ void TestFilesWithMain::bookLocationBringsTheWindowBack_data()
 void TestFilesWithMain::bookLocationBringsTheWindowBack()
 {
     QFETCH(std::optional<QString>, answer);
-    ShellFixture f;
+    ProgramFixture f;
     f.env.provision(1200, 300);
-    f.host.show();
-    const QPoint place = f.window()->pos();
-    Exporter& exporter = Forms::exporter();
+    f.program.showMain();
+    const QPoint place = f.main()->pos();
+    Exporter& exporter = f.program.exporter();
     exporter.show();
 
     f.seams.answers = {answer};
     QTest::mouseClick(exporter.findChild<QPushButton*>(QStringLiteral("btnMore")), Qt::LeftButton);
 
-    QVERIFY(f.window() && f.window()->isVisible());
-    QCOMPARE(f.window()->pos(), place);
+    QVERIFY(f.main() && f.main()->isVisible());
+    QCOMPARE(f.main()->pos(), place);
     QVERIFY(exporter.isVisible());
     // Closing the export window now leaves the main window, so the program goes on.
     QVERIFY(exporter.close());
     settle();
-    QVERIFY(f.seams.endings.isEmpty());
-    QVERIFY(f.window() && f.window()->isVisible());
+    QVERIFY(f.endings().isEmpty());
+    QVERIFY(f.main() && f.main()->isVisible());
 }
 
 void TestFilesWithMain::aFailedUnloadStopsTheCommand_data()
@@ -123,17 +123,17 @@ void TestFilesWithMain::aFailedUnloadStopsTheCommand_data()
 void TestFilesWithMain::aFailedUnloadStopsTheCommand()
 {
     QFETCH(bool, import);
-    ShellFixture f;
+    ProgramFixture f;
     f.env.provision();
-    f.host.show();
-    Exporter& exporter = Forms::exporter();
+    f.program.showMain();
+    Exporter& exporter = f.program.exporter();
     // The settings go away under the running program: the position cannot be stored.
     QVERIFY(QFile::remove(SettingsKey::fileFor(Keys::Settings)));
     f.seams.answers = {
         f.env.putFile(QStringLiteral("one.hmb"), bookBytes({"Home", "http://a/b", "", "", "", "", "", "", "", ""}))};
 
     if (import)
-        exporter.importCommand();
+        f.choose("mnuImport");
     else
         QTest::mouseClick(exporter.findChild<QPushButton*>(QStringLiteral("btnMore")), Qt::LeftButton);
 
@@ -144,8 +144,8 @@ void TestFilesWithMain::aFailedUnloadStopsTheCommand()
     QCOMPARE(f.seams.messages.size(), 2);
     QCOMPARE(f.seams.messages.at(0).title, QStringLiteral("Error 440"));
     QCOMPARE(f.seams.messages.at(1).title, QStringLiteral("Hopmark"));
-    QCOMPARE(f.seams.endings, QList<int>{1});
-    QVERIFY(!f.host.isLoaded());
+    QCOMPARE(f.endings(), QList<int>{1});
+    QVERIFY(!f.main());
 }
 
 QTEST_MAIN(TestFilesWithMain)

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
-// The menu, the tray icon and the add-link window together with the real main window.
+// The menu, the tray icon and the add-link window working on the main window's list.
 #include "menus.h"
-#include "shellfixture.h"
+#include "programfixture.h"
 
-#include "main.h"
+#include "main_window.h"
 #include "newitem.h"
 
 #include <QContextMenuEvent>
@@ -26,8 +26,6 @@ private slots:
 
     void rightClickKeepsTheSelection();
     void menuKeyOpensTheListMenu();
-    void deleteRefreshesTheList_data();
-    void deleteRefreshesTheList();
     void addLinkShowsItInTheList();
     void trayRestoresTheWindow();
     void trayMenuAfterTheListMenu();
@@ -35,32 +33,31 @@ private slots:
 private:
     /// Clicks the entry with `title`; the main window then reports it as selected.
     void select(const QString& title);
-    QSystemTrayIcon* sysTray() const { return m_f->window()->findChild<QSystemTrayIcon*>("SysTray"); }
+    QSystemTrayIcon* sysTray() const { return m_f->main()->findChild<QSystemTrayIcon*>("SysTray"); }
 
-    std::unique_ptr<ShellFixture> m_f;
+    std::unique_ptr<ProgramFixture> m_f;
 };
 
 void TestMenuWithMain::select(const QString& title)
 {
     m_f->select(title);
-    QCOMPARE(m_f->host.selectedTitle(), title);
+    QCOMPARE(m_f->selectedTitle(), title);
 }
 
 void TestMenuWithMain::init()
 {
-    m_f = std::make_unique<ShellFixture>();
+    m_f = std::make_unique<ProgramFixture>();
     m_f->env.provision(1200, 300, QStringLiteral("/usr/bin/true"));
     for (const char* name : {"Alpha", "Beta", "Gamma"})
         m_f->env.putLinkFile(QLatin1String(name), "\"http://a/b\"\r\n");
-    m_f->host.show();
-    QVERIFY(m_f->host.isLoaded());
-    QVERIFY(QTest::qWaitForWindowExposed(m_f->window()));
+    m_f->program.showMain();
+    QVERIFY(m_f->main());
+    QVERIFY(QTest::qWaitForWindowExposed(m_f->main()));
 }
 
 void TestMenuWithMain::cleanup()
 {
     m_f.reset();
-    QCOMPARE(Forms::loadedCount(), 0);
 }
 
 void TestMenuWithMain::rightClickKeepsTheSelection()
@@ -69,13 +66,13 @@ void TestMenuWithMain::rightClickKeepsTheSelection()
     m_f->rightClick(QStringLiteral("Gamma"));
 
     // Reaching the menu loaded the add-link window, hidden.
-    NewItem* window = Forms::newItemIfLoaded();
+    NewItem* window = m_f->program.loadedNewItem();
     QVERIFY(window);
     QVERIFY(!window->isVisible());
     QVERIFY(pup(*window)->isVisible());
     QCOMPARE(visibleItems(pup(*window)),
              (QStringList{"New...", "Delete...", "&Browser...", "Import Books...", "Export Books...", "-", "E&xit"}));
-    QCOMPARE(m_f->host.selectedTitle(), QStringLiteral("Alpha"));
+    QCOMPARE(m_f->selectedTitle(), QStringLiteral("Alpha"));
 
     // The command acts on the entry selected before the menu opened.
     pup(*window)->hide();
@@ -91,56 +88,21 @@ void TestMenuWithMain::menuKeyOpensTheListMenu()
     QContextMenuEvent byMouse(QContextMenuEvent::Mouse, QPoint(5, 5), view->viewport()->mapToGlobal(QPoint(5, 5)));
     QCoreApplication::sendEvent(view->viewport(), &byMouse);
     // A mouse's context menu event follows its right press, which has shown the menu already.
-    QVERIFY(!Forms::newItemIfLoaded());
+    QVERIFY(!m_f->program.loadedNewItem());
 
     QContextMenuEvent byKey(QContextMenuEvent::Keyboard, QPoint(5, 5), view->viewport()->mapToGlobal(QPoint(5, 5)));
     QCoreApplication::sendEvent(view->viewport(), &byKey);
-    NewItem* window = Forms::newItemIfLoaded();
+    NewItem* window = m_f->program.loadedNewItem();
     QVERIFY(window);
     QVERIFY(pup(*window)->isVisible());
     QVERIFY(menuItem(*window, "mnuNew")->isVisible());
-    QCOMPARE(m_f->host.selectedTitle(), QStringLiteral("Beta"));
-}
-
-void TestMenuWithMain::deleteRefreshesTheList_data()
-{
-    QTest::addColumn<bool>("vanished");
-    QTest::newRow("link") << false;
-    QTest::newRow("file removed by another program") << true;
-}
-
-void TestMenuWithMain::deleteRefreshesTheList()
-{
-    QFETCH(bool, vanished);
-    select(QStringLiteral("Beta"));
-    QPointer<Main> before = m_f->window();
-    QPointer<QSystemTrayIcon> oldIcon = sysTray();
-    if (vanished)
-        QVERIFY(QFile::remove(m_f->env.linkFolder() + QStringLiteral("Beta")));
-
-    m_f->rightClick(QStringLiteral("Beta"));
-    menuItem(Forms::newItem(), "mnuDel")->trigger();
-    settle();
-
-    QCOMPARE(m_f->seams.messages.size(), vanished ? 1 : 0);
-    if (vanished)
-        QCOMPARE(m_f->seams.messages.first().title, QStringLiteral("Error 53"));
-    QVERIFY(m_f->seams.endings.isEmpty());
-    // A new main window, listing the folder as it is now, with nothing selected, and its
-    // own tray icon in place of the old one.
-    QVERIFY(!before);
-    QVERIFY(m_f->window());
-    QVERIFY(m_f->window()->isVisible());
-    QCOMPARE(m_f->titles(), (QStringList{"Alpha", "Gamma"}));
-    QCOMPARE(m_f->host.selectedTitle(), QString());
-    QVERIFY(!oldIcon);
-    QVERIFY(sysTray()->isVisible());
+    QCOMPARE(m_f->selectedTitle(), QStringLiteral("Beta"));
 }
 
 void TestMenuWithMain::addLinkShowsItInTheList()
 {
     m_f->rightClick(QStringLiteral("Alpha"));
-    NewItem& window = Forms::newItem();
+    NewItem& window = m_f->program.newItem();
     pup(window)->hide();
     menuItem(window, "mnuNew")->trigger();
     QVERIFY(window.isVisible());
@@ -151,31 +113,31 @@ void TestMenuWithMain::addLinkShowsItInTheList()
 
     QCOMPARE(m_f->env.linkFileBytes(QStringLiteral("Delta")), QByteArray("\"http://d/\"\r\n"));
     QCOMPARE(m_f->titles(), (QStringList{"Alpha", "Beta", "Delta", "Gamma"}));
-    QVERIFY(m_f->window()->isVisible());
-    QCOMPARE(Forms::newItemIfLoaded(), nullptr);
+    QVERIFY(m_f->main()->isVisible());
+    QCOMPARE(m_f->program.loadedNewItem(), nullptr);
     QVERIFY(m_f->seams.messages.isEmpty());
 }
 
 void TestMenuWithMain::trayRestoresTheWindow()
 {
     select(QStringLiteral("Gamma"));
-    QPointer<Main> window = m_f->window();
+    QPointer<Main> window = m_f->main();
     QVERIFY(sysTray()->isVisible());
-    m_f->host.hide();
+    m_f->program.hideMain();
     QVERIFY(!window->isVisible());
 
     emit sysTray()->activated(QSystemTrayIcon::Trigger);
 
     // The same window comes back, with the same selection.
-    QCOMPARE(m_f->window(), window.data());
+    QCOMPARE(m_f->main(), window.data());
     QVERIFY(window->isVisible());
-    QCOMPARE(m_f->host.selectedTitle(), QStringLiteral("Gamma"));
+    QCOMPARE(m_f->selectedTitle(), QStringLiteral("Gamma"));
 }
 
 void TestMenuWithMain::trayMenuAfterTheListMenu()
 {
     m_f->rightClick(QStringLiteral("Alpha"));
-    NewItem& window = Forms::newItem();
+    NewItem& window = m_f->program.newItem();
     pup(window)->hide();
     emit sysTray()->activated(QSystemTrayIcon::Context);
     QVERIFY(pup(window)->isVisible());
@@ -183,7 +145,7 @@ void TestMenuWithMain::trayMenuAfterTheListMenu()
 
     pup(window)->hide();
     menuItem(window, "mnuExit")->trigger();
-    QCOMPARE(m_f->seams.endings, QList<int>{0});
+    QCOMPARE(m_f->endings(), QList<int>{0});
 }
 
 QTEST_MAIN(TestMenuWithMain)

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The add-link window: its layout, the OK algorithm and its failures, Cancel and the close
 // box, and its keys.
-#include "guifixture.h"
 #include "menus.h"
+#include "programfixture.h"
 
 #include "error.h"
+#include "main_window.h"
 #include "newitem.h"
 #include "settings.h"
 
@@ -63,9 +64,9 @@ QPushButton* button(NewItem& w, const char* name)
 }
 
 /// The add-link window as New... shows it, active.
-NewItem& openWindow()
+NewItem& openWindow(ProgramFixture& f)
 {
-    NewItem& w = Forms::newItem();
+    NewItem& w = f.program.newItem();
     menuItem(w, "mnuNew")->trigger();
     if (!QTest::qWaitForWindowActive(&w))
         qWarning("the add-link window did not become active");
@@ -82,8 +83,9 @@ void type(NewItem& w, const QString& title, const QString& url)
 
 void TestNewItem::window()
 {
-    GuiFixture f;
-    NewItem& w = Forms::newItem();
+    ProgramFixture f;
+    f.start();
+    NewItem& w = f.program.newItem();
     QVERIFY(!w.isVisible());
     QCOMPARE(w.windowTitle(), QStringLiteral("Add New Item"));
     // The client area, in twips 4995, 4710, 4665 x 1545, not centred; fixed in size.
@@ -105,9 +107,9 @@ void TestNewItem::window()
 
     // Placed again on every load, wherever the last one was moved to.
     w.move(10, 10);
-    w.unload();
+    f.program.unloadNewItem();
     settle();
-    QCOMPARE(Forms::newItem().geometry(), QRect(333, 314, 311, 103));
+    QCOMPARE(f.program.newItem().geometry(), QRect(333, 314, 311, 103));
 }
 
 void TestNewItem::controls_data()
@@ -128,8 +130,9 @@ void TestNewItem::controls()
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
     QFETCH(QString, text);
-    GuiFixture f;
-    NewItem& w = Forms::newItem();
+    ProgramFixture f;
+    f.start();
+    NewItem& w = f.program.newItem();
     QWidget* control = w.findChild<QWidget*>(name);
     QVERIFY(control);
     QCOMPARE(control->geometry(), geometry);
@@ -153,8 +156,9 @@ void TestNewItem::controls()
 
 void TestNewItem::tabOrderAndFocus()
 {
-    GuiFixture f;
-    NewItem& w = openWindow();
+    ProgramFixture f;
+    f.start();
+    NewItem& w = openWindow(f);
     QCOMPARE(QApplication::focusWidget(), nickname(w));
     const QStringList expected{"Path", "OkBTN", "CanBTN", "Nickname"};
     for (const QString& next : expected) {
@@ -184,8 +188,10 @@ void TestNewItem::okWritesTheLink()
     QFETCH(QString, title);
     QFETCH(QString, url);
     QFETCH(QByteArray, bytes);
-    GuiFixture f;
-    QPointer<NewItem> w = &openWindow();
+    ProgramFixture f;
+    f.start();
+    const QPointer<Main> main = f.main();
+    QPointer<NewItem> w = &openWindow(f);
     if (!title.isNull())
         type(*w, title, url);
     else
@@ -196,25 +202,27 @@ void TestNewItem::okWritesTheLink()
     QCOMPARE(f.env.links(), QStringList{title});
     QCOMPARE(f.env.linkFileBytes(title), bytes);
     // The list refresh, then the window goes.
-    QCOMPARE(f.main.calls, (QStringList{"unload", "show"}));
-    QCOMPARE(f.main.loads, 1);
-    QCOMPARE(Forms::newItemIfLoaded(), nullptr);
+    QCOMPARE(f.titles(), QStringList{title});
+    QCOMPARE(f.program.loadedNewItem(), nullptr);
     settle();
     QVERIFY(!w);
+    QVERIFY(!main);
+    QVERIFY(f.main()->isVisible());
     QVERIFY(f.seams.messages.isEmpty());
-    QVERIFY(f.seams.endings.isEmpty());
+    QVERIFY(f.endings().isEmpty());
 
     // The next New... starts afresh.
-    NewItem& next = openWindow();
+    NewItem& next = openWindow(f);
     QCOMPARE(nickname(next)->text(), QStringLiteral("New Hopmark"));
     QCOMPARE(path(next)->text(), QStringLiteral("http://"));
 }
 
 void TestNewItem::okReplacesALinkOfTheSameTitle()
 {
-    GuiFixture f;
+    ProgramFixture f;
+    f.start();
     f.env.putLinkFile(QStringLiteral("Home"), "\"http://old/\"\r\n");
-    NewItem& w = openWindow();
+    NewItem& w = openWindow(f);
     type(w, QStringLiteral("Home"), QStringLiteral("http://new/"));
     button(w, "OkBTN")->click();
     QCOMPARE(f.env.links(), QStringList{"Home"});
@@ -249,7 +257,8 @@ void TestNewItem::okFailureKeepsTheTexts()
     QFETCH(QString, title);
     QFETCH(QString, setUp);
     QFETCH(int, number);
-    GuiFixture f;
+    ProgramFixture f;
+    f.start();
     const QString folder = f.env.linkFolder();
     if (setUp == QLatin1String("no folder")) {
         QVERIFY(QDir(folder).removeRecursively());
@@ -261,7 +270,8 @@ void TestNewItem::okFailureKeepsTheTexts()
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
     }
     const QStringList before = f.env.links();
-    NewItem& w = openWindow();
+    const QPointer<Main> main = f.main();
+    NewItem& w = openWindow(f);
     type(w, title, QStringLiteral("http://a/b"));
 
     button(w, "OkBTN")->click();
@@ -279,12 +289,12 @@ void TestNewItem::okFailureKeepsTheTexts()
         QVERIFY2(shown.text.startsWith(QStringLiteral("Error ")), qPrintable(shown.text));
     // Nothing written, the list not refreshed, the window still up with what was typed.
     QCOMPARE(f.env.links(), before);
-    QVERIFY(f.main.calls.isEmpty());
-    QCOMPARE(Forms::newItemIfLoaded(), &w);
+    QCOMPARE(f.main(), main.data());
+    QCOMPARE(f.program.loadedNewItem(), &w);
     QVERIFY(w.isVisible());
     QCOMPARE(nickname(w)->text(), title);
     QCOMPARE(path(w)->text(), QStringLiteral("http://a/b"));
-    QVERIFY(f.seams.endings.isEmpty());
+    QVERIFY(f.endings().isEmpty());
 
     // Corrected, it goes through.
     if (setUp.isEmpty()) {
@@ -296,31 +306,32 @@ void TestNewItem::okFailureKeepsTheTexts()
 
 void TestNewItem::okWithoutTheSetupKeyEndsTheProgram()
 {
-    GuiFixture f;
-    NewItem& w = openWindow();
+    ProgramFixture f;
+    f.start();
+    NewItem& w = openWindow(f);
     QVERIFY(QFile::remove(SettingsKey::fileFor(Keys::WindowsSetup)));
     button(w, "OkBTN")->click();
     // Opening the key comes before the add-link report takes over: the top-level report.
-    QCOMPARE(f.seams.endings, QList<int>{1});
-    QCOMPARE(f.seams.messages.size(), 1);
-    QVERIFY(f.seams.messages.first().text.contains(QString::number(Error::KeyNotFound)));
+    QCOMPARE(f.endings(), QList<int>{1});
+    QCOMPARE_BOX_START(f.seams, MessageBox::Icon::Critical, "Hopmark",
+                       QStringLiteral("Hopmark has to stop.\nError %1: ").arg(int(Error::KeyNotFound)));
     QVERIFY(f.env.links().isEmpty());
 }
 
 void TestNewItem::easterEgg()
 {
-    GuiFixture f;
-    NewItem& w = openWindow();
+    ProgramFixture f;
+    f.start();
+    const QPointer<Main> main = f.main();
+    NewItem& w = openWindow(f);
     type(w, QStringLiteral("ZEPH"), QStringLiteral("Marmalade"));
     button(w, "OkBTN")->click();
+    settle();
 
-    QCOMPARE(f.seams.messages.size(), 1);
-    const MessageBox::Shown& shown = f.seams.messages.first();
-    QCOMPARE(shown.icon, MessageBox::Icon::Information);
-    QCOMPARE(shown.title, QStringLiteral("Easter Egg!"));
-    QCOMPARE(shown.text, QStringLiteral("I bet you expected an easter egg!\nWell you found it! Be off with you!"));
+    QCOMPARE_BOX(f.seams, MessageBox::Icon::Information, "Easter Egg!",
+                 "I bet you expected an easter egg!\nWell you found it! Be off with you!");
     QVERIFY(f.env.links().isEmpty());
-    QVERIFY(f.main.calls.isEmpty());
+    QCOMPARE(f.main(), main.data());
     QVERIFY(w.isVisible());
     QCOMPARE(nickname(w)->text(), QStringLiteral("ZEPH"));
     QCOMPARE(path(w)->text(), QStringLiteral("Marmalade"));
@@ -344,14 +355,15 @@ void TestNewItem::oneTriggerTextWritesNormally()
 {
     QFETCH(QString, title);
     QFETCH(QString, url);
-    GuiFixture f;
-    NewItem& w = openWindow();
+    ProgramFixture f;
+    f.start();
+    NewItem& w = openWindow(f);
     type(w, title, url);
     button(w, "OkBTN")->click();
     QVERIFY(f.seams.messages.isEmpty());
     QCOMPARE(f.env.links(), QStringList{title});
     QCOMPARE(f.env.linkFileBytes(title), "\"" + url.toLatin1() + "\"\r\n");
-    QCOMPARE(f.main.calls, (QStringList{"unload", "show"}));
+    QCOMPARE(f.titles(), QStringList{title});
 }
 
 void TestNewItem::cancelAndCloseBoxWriteNothing_data()
@@ -364,8 +376,10 @@ void TestNewItem::cancelAndCloseBoxWriteNothing_data()
 void TestNewItem::cancelAndCloseBoxWriteNothing()
 {
     QFETCH(bool, closeBox);
-    GuiFixture f;
-    QPointer<NewItem> w = &openWindow();
+    ProgramFixture f;
+    f.start();
+    const QPointer<Main> main = f.main();
+    QPointer<NewItem> w = &openWindow(f);
     type(*w, QStringLiteral("Typed"), QStringLiteral("http://typed/"));
     if (closeBox)
         QVERIFY(w->close());
@@ -373,15 +387,15 @@ void TestNewItem::cancelAndCloseBoxWriteNothing()
         QTest::mouseClick(button(*w, "CanBTN"), Qt::LeftButton);
 
     QVERIFY(!w->isVisible());
-    QCOMPARE(Forms::newItemIfLoaded(), nullptr);
+    QCOMPARE(f.program.loadedNewItem(), nullptr);
     settle();
     QVERIFY(!w);
     QVERIFY(f.env.links().isEmpty());
-    QVERIFY(f.main.calls.isEmpty());
+    QCOMPARE(f.main(), main.data());
     QVERIFY(f.seams.messages.isEmpty());
-    QVERIFY(f.seams.endings.isEmpty()); // the main window is still loaded
+    QVERIFY(f.endings().isEmpty()); // the main window is still loaded
 
-    NewItem& next = openWindow();
+    NewItem& next = openWindow(f);
     QCOMPARE(nickname(next)->text(), QStringLiteral("New Hopmark"));
     QCOMPARE(path(next)->text(), QStringLiteral("http://"));
 }
@@ -400,32 +414,35 @@ void TestNewItem::enterPressesOk()
 {
     QFETCH(QString, focus);
     QFETCH(int, key);
-    GuiFixture f;
-    NewItem& w = openWindow();
+    ProgramFixture f;
+    f.start();
+    NewItem& w = openWindow(f);
     type(w, QStringLiteral("Keyed"), QStringLiteral("http://k/"));
     QWidget* target = w.findChild<QWidget*>(focus);
     target->setFocus();
     QCOMPARE(QApplication::focusWidget(), target);
     QTest::keyClick(target, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
     QCOMPARE(f.env.links(), QStringList{"Keyed"});
-    QCOMPARE(Forms::newItemIfLoaded(), nullptr);
+    QCOMPARE(f.program.loadedNewItem(), nullptr);
 }
 
 void TestNewItem::enterOnCancelCancels()
 {
     // As in any dialog, Enter presses the button that has the focus.
-    GuiFixture f;
-    NewItem& w = openWindow();
+    ProgramFixture f;
+    f.start();
+    NewItem& w = openWindow(f);
     button(w, "CanBTN")->setFocus();
     QTest::keyClick(button(w, "CanBTN"), Qt::Key_Return);
     QVERIFY(f.env.links().isEmpty());
-    QCOMPARE(Forms::newItemIfLoaded(), nullptr);
+    QCOMPARE(f.program.loadedNewItem(), nullptr);
 }
 
 void TestNewItem::escapeDoesNothing()
 {
-    GuiFixture f;
-    NewItem& w = openWindow();
+    ProgramFixture f;
+    f.start();
+    NewItem& w = openWindow(f);
     type(w, QStringLiteral("Typed"), QStringLiteral("http://typed/"));
     for (const char* name : {"Nickname", "Path", "OkBTN", "CanBTN"}) {
         QWidget* target = w.findChild<QWidget*>(QLatin1String(name));
@@ -434,7 +451,7 @@ void TestNewItem::escapeDoesNothing()
     }
     settle();
     QVERIFY(w.isVisible());
-    QCOMPARE(Forms::newItemIfLoaded(), &w);
+    QCOMPARE(f.program.loadedNewItem(), &w);
     QCOMPARE(nickname(w)->text(), QStringLiteral("Typed"));
     QCOMPARE(path(w)->text(), QStringLiteral("http://typed/"));
     QVERIFY(f.env.links().isEmpty());

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The pop-up menu: its two variants and the commands of its items.
-#include "guifixture.h"
 #include "menus.h"
+#include "programfixture.h"
 
 #include "exporter.h"
+#include "main_window.h"
 #include "newitem.h"
 #include "settings.h"
 
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPointer>
+#include <QSystemTrayIcon>
 #include <QTest>
 
 class TestPopupMenu : public QObject {
@@ -40,8 +42,9 @@ private slots:
 
 void TestPopupMenu::itemsInOrder()
 {
-    GuiFixture f;
-    NewItem& window = Forms::newItem();
+    ProgramFixture f;
+    f.start();
+    NewItem& window = f.program.newItem();
     QMenu* menu = pup(window);
     QVERIFY(menu);
     QCOMPARE(menu->title(), QStringLiteral("pop"));
@@ -78,8 +81,10 @@ void TestPopupMenu::variants()
 {
     QFETCH(QStringList, order);
     QFETCH(QStringList, shown);
-    GuiFixture f;
-    NewItem& window = Forms::newItem();
+    ProgramFixture f;
+    f.start();
+    const QPointer<Main> main = f.main();
+    NewItem& window = f.program.newItem();
     for (const QString& variant : order) {
         if (variant == QLatin1String("list"))
             window.popUpListMenu(QPoint(100, 80));
@@ -91,13 +96,15 @@ void TestPopupMenu::variants()
     QCOMPARE(visibleItems(pup(window)), shown);
     // Popping up the menu touches neither window.
     QVERIFY(!window.isVisible());
-    QVERIFY(f.main.calls.isEmpty());
+    settle();
+    QVERIFY(main && main->isVisible());
 }
 
 void TestPopupMenu::popsUpAtThePointerWithoutWaiting()
 {
-    GuiFixture f;
-    NewItem& window = Forms::newItem();
+    ProgramFixture f;
+    f.start();
+    NewItem& window = f.program.newItem();
     // popUpListMenu returns while the menu is still up: its command runs from the event
     // loop when an item is chosen, not inside the handler that asked for the menu.
     window.popUpListMenu(QPoint(120, 90));
@@ -107,84 +114,91 @@ void TestPopupMenu::popsUpAtThePointerWithoutWaiting()
 
 void TestPopupMenu::reachingTheMenuLoadsTheWindowHidden()
 {
-    GuiFixture f;
-    QCOMPARE(Forms::newItemIfLoaded(), nullptr);
-    QCOMPARE(Forms::loadedCount(), 1);
-    NewItem& window = Forms::newItem();
+    ProgramFixture f;
+    f.start();
+    QCOMPARE(f.program.loadedNewItem(), nullptr);
+    QCOMPARE(f.program.loadedCount(), 1);
+    NewItem& window = f.program.newItem();
     window.popUpListMenu(QPoint(10, 10));
-    QCOMPARE(Forms::newItemIfLoaded(), &window);
-    QCOMPARE(Forms::loadedCount(), 2);
+    QCOMPARE(f.program.loadedNewItem(), &window);
+    QCOMPARE(f.program.loadedCount(), 2);
     QVERIFY(!window.isVisible());
     // The same window serves the next right click.
-    QCOMPARE(&Forms::newItem(), &window);
+    QCOMPARE(&f.program.newItem(), &window);
 }
 
 void TestPopupMenu::newShowsTheAddLinkWindow()
 {
-    GuiFixture f;
-    NewItem& window = Forms::newItem();
+    ProgramFixture f;
+    f.start();
+    NewItem& window = f.program.newItem();
     window.popUpListMenu(QPoint(10, 10));
+    const QPointer<Main> main = f.main();
     menuItem(window, "mnuNew")->trigger();
     QVERIFY(window.isVisible());
-    QVERIFY(f.main.calls.isEmpty());
+    settle();
+    QVERIFY(main && main->isVisible());
     QVERIFY(f.seams.messages.isEmpty());
 }
 
 void TestPopupMenu::deleteLink_data()
 {
     QTest::addColumn<QString>("selection");
+    QTest::addColumn<bool>("vanished"); // the selected link's file removed by another program
     QTest::addColumn<QStringList>("before");
     QTest::addColumn<QStringList>("after");
-    QTest::addColumn<QStringList>("calls");
-    QTest::addColumn<QString>("report"); // the general report's title, empty for none
+    QTest::addColumn<bool>("refreshed");
 
-    const QStringList refresh{"unload", "show"};
-    QTest::newRow("nothing selected") << QString() << QStringList{"Home", "Work"} << QStringList{"Home", "Work"}
-                                      << QStringList() << QString();
-    QTest::newRow("selected link") << QStringLiteral("Home") << QStringList{"Home", "Work"} << QStringList{"Work"}
-                                   << refresh << QString();
-    QTest::newRow("last link") << QStringLiteral("Home") << QStringList{"Home"} << QStringList() << refresh
-                               << QString();
-    QTest::newRow("title with blanks and dots") << QStringLiteral("My news. v2") << QStringList{"My news. v2", "Work"}
-                                                << QStringList{"Work"} << refresh << QString();
-    // Another program removed the file after the list was read: reported, and the list is
-    // read again so that it shows the folder as it now is.
-    QTest::newRow("file gone") << QStringLiteral("Gone") << QStringList{"Work"} << QStringList{"Work"} << refresh
-                               << QStringLiteral("Error 53");
+    QTest::newRow("nothing selected") << QString() << false << QStringList{"Home", "Work"}
+                                      << QStringList{"Home", "Work"} << false;
+    QTest::newRow("selected link") << QStringLiteral("Home") << false << QStringList{"Home", "Work"}
+                                   << QStringList{"Work"} << true;
+    QTest::newRow("last link") << QStringLiteral("Home") << false << QStringList{"Home"} << QStringList() << true;
+    QTest::newRow("title with blanks and dots")
+        << QStringLiteral("My news. v2") << false << QStringList{"My news. v2", "Work"} << QStringList{"Work"} << true;
+    // Reported, and the list is read again so that it shows the folder as it now is.
+    QTest::newRow("file gone") << QStringLiteral("Gone") << true << QStringList{"Gone", "Work"} << QStringList{"Work"}
+                               << true;
 }
 
 void TestPopupMenu::deleteLink()
 {
     QFETCH(QString, selection);
+    QFETCH(bool, vanished);
     QFETCH(QStringList, before);
     QFETCH(QStringList, after);
-    QFETCH(QStringList, calls);
-    QFETCH(QString, report);
-    GuiFixture f;
+    QFETCH(bool, refreshed);
+    ProgramFixture f;
+    f.env.provision();
     for (const QString& name : before)
         f.env.putLinkFile(name, "\"http://a/b\"\r\n");
-    f.main.selection = selection;
+    f.program.showMain();
+    if (!selection.isEmpty())
+        f.select(selection);
+    if (vanished)
+        QVERIFY(QFile::remove(f.env.linkFolder() + selection));
+    const QPointer<Main> main = f.main();
+    const QPointer<QSystemTrayIcon> icon = main->findChild<QSystemTrayIcon*>(QStringLiteral("SysTray"));
 
-    NewItem& window = Forms::newItem();
-    window.popUpListMenu(QPoint(10, 10));
-    menuItem(window, "mnuDel")->trigger();
+    f.rightClick(before.first());
+    menuItem(f.program.newItem(), "mnuDel")->trigger();
     settle();
 
     QCOMPARE(f.env.links(), after);
-    QCOMPARE(f.main.calls, calls);
-    if (report.isEmpty()) {
+    if (vanished)
+        QCOMPARE_BOX_START(f.seams, MessageBox::Icon::Exclamation, "Error 53", "Error 53:\n");
+    else
         QVERIFY(f.seams.messages.isEmpty());
-    } else {
-        QCOMPARE(f.seams.messages.size(), 1);
-        const MessageBox::Shown& shown = f.seams.messages.first();
-        QCOMPARE(shown.icon, MessageBox::Icon::Exclamation);
-        QCOMPARE(shown.title, report);
-        QVERIFY2(shown.text.startsWith(report + QStringLiteral(":\n")), qPrintable(shown.text));
-    }
-    // The program goes on, with the main window loaded again.
-    QVERIFY(f.seams.endings.isEmpty());
-    QVERIFY(f.main.isLoaded());
-    QVERIFY(Forms::newItemIfLoaded());
+    // Refreshed: a new main window lists the folder as it is now, with nothing selected, and
+    // has its own tray icon up in place of the old one.
+    QCOMPARE(main.isNull(), refreshed);
+    QCOMPARE(icon.isNull(), refreshed);
+    QVERIFY(f.main() && f.main()->isVisible());
+    QVERIFY(f.main()->findChild<QSystemTrayIcon*>(QStringLiteral("SysTray"))->isVisible());
+    QCOMPARE(f.titles(), after);
+    QCOMPARE(f.selectedTitle(), refreshed ? QString() : selection);
+    QVERIFY(f.endings().isEmpty());
+    QVERIFY(f.program.loadedNewItem());
 }
 
 void TestPopupMenu::deleteFailureEndsTheProgram_data()
@@ -197,44 +211,52 @@ void TestPopupMenu::deleteFailureEndsTheProgram_data()
 void TestPopupMenu::deleteFailureEndsTheProgram()
 {
     QFETCH(QString, failure);
-    GuiFixture f;
+    ProgramFixture f;
+    f.env.provision();
     f.env.putLinkFile(QStringLiteral("Home"), "\"http://a/b\"\r\n");
-    f.main.selection = QStringLiteral("Home");
+    f.program.showMain();
+    f.select(QStringLiteral("Home"));
+    const QPointer<Main> main = f.main();
     if (failure == QLatin1String("key"))
         QVERIFY(QFile::remove(SettingsKey::fileFor(Keys::WindowsSetup)));
     else
         QVERIFY(QDir(f.env.linkFolder()).removeRecursively());
 
-    NewItem& window = Forms::newItem();
+    NewItem& window = f.program.newItem();
     menuItem(window, "mnuDel")->trigger();
 
     // Not a vanished link: nothing to pass over. The program stops with the top-level report.
-    QCOMPARE(f.seams.endings, QList<int>{1});
-    QCOMPARE(f.seams.messages.size(), 1);
-    QVERIFY(f.main.calls.isEmpty());
+    QCOMPARE(f.endings(), QList<int>{1});
+    QCOMPARE_BOX_START(f.seams, MessageBox::Icon::Critical, "Hopmark", "Hopmark has to stop.\nError ");
+    settle();
+    QCOMPARE(f.main(), main.data());
 }
 
 void TestPopupMenu::restore()
 {
-    GuiFixture f;
-    f.main.hide();
-    f.main.calls.clear();
-    NewItem& window = Forms::newItem();
+    ProgramFixture f;
+    f.start();
+    Main* main = f.main();
+    f.program.hideMain();
+    NewItem& window = f.program.newItem();
     window.popUpTrayMenu(QPoint(10, 10));
     menuItem(window, "mnuRestore")->trigger();
-    QCOMPARE(f.main.calls, (QStringList{"hide", "show"}));
-    QVERIFY(f.main.isVisible());
-    QCOMPARE(f.main.loads, 0);
+    // The same window comes back.
+    QCOMPARE(f.main(), main);
+    QVERIFY(main->isVisible());
 }
 
 void TestPopupMenu::exitStoresThePositionAndEnds()
 {
-    GuiFixture f;
-    NewItem& window = Forms::newItem();
+    ProgramFixture f;
+    f.start();
+    f.main()->move(61, 7);
+    NewItem& window = f.program.newItem();
     window.popUpTrayMenu(QPoint(10, 10));
     menuItem(window, "mnuExit")->trigger();
-    QCOMPARE(f.main.calls, QStringList{"storePosition"});
-    QCOMPARE(f.seams.endings, QList<int>{0});
+    QCOMPARE(f.endings(), QList<int>{0});
+    QCOMPARE(f.storedFloat("PositionX"), 915.f);
+    QCOMPARE(f.storedFloat("PositionY"), 105.f);
 }
 
 void TestPopupMenu::fileCommands_data()
@@ -247,50 +269,57 @@ void TestPopupMenu::fileCommands_data()
 void TestPopupMenu::fileCommands()
 {
     QFETCH(QByteArray, item);
-    GuiFixture f;
-    NewItem& window = Forms::newItem();
+    ProgramFixture f;
+    f.start();
+    const QPointer<Main> main = f.main();
+    NewItem& window = f.program.newItem();
     window.popUpListMenu(QPoint(10, 10));
     menuItem(window, item.constData())->trigger();
     settle();
     // The command ran: it asked for a file (cancelled here), with the main window unloaded
-    // for the dialog and shown again afterwards.
+    // for the dialog and loaded again afterwards.
     QCOMPARE(f.seams.dialogs.size(), 1);
-    QCOMPARE(f.main.calls, (QStringList{"unload", "show"}));
+    QVERIFY(main.isNull());
+    QVERIFY(f.main() && f.main()->isVisible());
     QVERIFY(f.seams.messages.isEmpty());
-    QVERIFY(f.seams.endings.isEmpty());
+    QVERIFY(f.endings().isEmpty());
 }
 
 void TestPopupMenu::exportShowsTheExportWindow()
 {
-    GuiFixture f;
-    NewItem& window = Forms::newItem();
+    ProgramFixture f;
+    f.start();
+    const QPointer<Main> main = f.main();
+    NewItem& window = f.program.newItem();
     window.popUpListMenu(QPoint(10, 10));
     menuItem(window, "mnuExport")->trigger();
-    QVERIFY(Forms::exporterIfLoaded());
-    QVERIFY(Forms::exporterIfLoaded()->isVisible());
+    QVERIFY(f.program.loadedExporter());
+    QVERIFY(f.program.loadedExporter()->isVisible());
     QVERIFY(!window.isVisible());
-    QVERIFY(f.main.calls.isEmpty());
+    settle();
+    QVERIFY(main && main->isVisible());
 }
 
 void TestPopupMenu::programStaysAliveWhileTheMenuIsLoaded()
 {
-    GuiFixture f;
-    QPointer<NewItem> window = &Forms::newItem();
+    ProgramFixture f;
+    f.start();
+    QPointer<NewItem> window = &f.program.newItem();
     window->popUpListMenu(QPoint(10, 10));
     pup(*window)->hide();
 
     // The main window goes (a close request): the hidden add-link window still holds the
     // menu and keeps the program running.
-    f.main.unload();
+    f.program.unloadMain();
     settle();
-    QVERIFY(f.seams.endings.isEmpty());
-    QCOMPARE(Forms::loadedCount(), 1);
+    QVERIFY(f.endings().isEmpty());
+    QCOMPARE(f.program.loadedCount(), 1);
 
     // Its unload leaves no window loaded: now the program ends.
-    window->unload();
+    f.program.unloadNewItem();
     settle();
     QVERIFY(!window);
-    QCOMPARE(f.seams.endings, QList<int>{0});
+    QCOMPARE(f.endings(), QList<int>{0});
 }
 
 QTEST_MAIN(TestPopupMenu)

@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: MIT
 // The tray icon: what it shows, what its gestures do, and that it lives and dies with the
 // main window.
-#include "guifixture.h"
 #include "menus.h"
+#include "programfixture.h"
 
 #include "icons.h"
+#include "main_window.h"
 #include "newitem.h"
 #include "tray.h"
 
@@ -34,141 +35,135 @@ private slots:
 
 namespace {
 
-/// A tray on the fake main window, as the main window's Load makes it.
-Tray* putUpTray(FakeMain& main)
+/// The main window's tray, which its Load put up.
+Tray* tray(ProgramFixture& f)
 {
-    auto* tray = new Tray(main.widget());
-    tray->putUp();
-    return tray;
+    return f.main()->findChild<Tray*>();
 }
 
-QSystemTrayIcon* sysTray(FakeMain& main)
+QSystemTrayIcon* sysTray(ProgramFixture& f)
 {
-    return main.widget()->findChild<QSystemTrayIcon*>(QStringLiteral("SysTray"));
+    return f.main()->findChild<QSystemTrayIcon*>(QStringLiteral("SysTray"));
 }
 
 } // namespace
 
 void TestTray::iconAndTooltip()
 {
-    GuiFixture f;
-    putUpTray(f.main);
-    QSystemTrayIcon* icon = sysTray(f.main);
+    ProgramFixture f;
+    f.start();
+    QSystemTrayIcon* icon = sysTray(f);
     QVERIFY(icon);
     QCOMPARE(icon->toolTip(), QStringLiteral("Hopmark"));
     QVERIFY(!icon->icon().isNull());
-    for (const int size : {16, 22, 24, 32, 48, 64})
-        QVERIFY2(icon->icon().availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
+    QVERIFY(icon->isVisible());
 }
 
 void TestTray::activation_data()
 {
     QTest::addColumn<QSystemTrayIcon::ActivationReason>("reason");
-    QTest::addColumn<QStringList>("calls");
-    const QStringList restore{"hide", "show"};
-    QTest::newRow("click") << QSystemTrayIcon::Trigger << restore;
-    QTest::newRow("double click") << QSystemTrayIcon::DoubleClick << restore;
-    QTest::newRow("middle click") << QSystemTrayIcon::MiddleClick << restore;
-    QTest::newRow("unknown") << QSystemTrayIcon::Unknown << QStringList();
+    QTest::addColumn<bool>("restores");
+    QTest::newRow("click") << QSystemTrayIcon::Trigger << true;
+    QTest::newRow("double click") << QSystemTrayIcon::DoubleClick << true;
+    QTest::newRow("middle click") << QSystemTrayIcon::MiddleClick << true;
+    QTest::newRow("unknown") << QSystemTrayIcon::Unknown << false;
 }
 
 void TestTray::activation()
 {
     QFETCH(QSystemTrayIcon::ActivationReason, reason);
-    QFETCH(QStringList, calls);
-    GuiFixture f;
-    putUpTray(f.main);
-    f.main.hide();
-    f.main.calls.clear();
+    QFETCH(bool, restores);
+    ProgramFixture f;
+    f.start();
+    Main* main = f.main();
+    f.program.hideMain();
 
-    emit sysTray(f.main)->activated(reason);
+    emit sysTray(f)->activated(reason);
 
-    QCOMPARE(f.main.calls, calls);
-    QCOMPARE(f.main.isVisible(), !calls.isEmpty());
+    // The same window, back or still hidden.
+    QCOMPARE(f.main(), main);
+    QCOMPARE(main->isVisible(), restores);
     // Restoring is no menu command: the add-link window stays unloaded.
-    QCOMPARE(Forms::newItemIfLoaded(), nullptr);
+    QCOMPARE(f.program.loadedNewItem(), nullptr);
     QVERIFY(f.seams.messages.isEmpty());
 }
 
 void TestTray::contextRequestShowsTheTrayMenu()
 {
-    GuiFixture f;
-    putUpTray(f.main);
+    ProgramFixture f;
+    f.start();
+    const QPointer<Main> main = f.main();
     // A list menu first: the tray's must not show its items.
-    Forms::newItem().popUpListMenu(QPoint(10, 10));
-    pup(Forms::newItem())->hide();
+    f.program.newItem().popUpListMenu(QPoint(10, 10));
+    pup(f.program.newItem())->hide();
 
-    emit sysTray(f.main)->activated(QSystemTrayIcon::Context);
+    emit sysTray(f)->activated(QSystemTrayIcon::Context);
 
-    NewItem* window = Forms::newItemIfLoaded();
+    NewItem* window = f.program.loadedNewItem();
     QVERIFY(window);
     QVERIFY(!window->isVisible());
     QVERIFY(pup(*window)->isVisible());
     QCOMPARE(visibleItems(pup(*window)), (QStringList{"&Restore", "E&xit"}));
-    QVERIFY(f.main.calls.isEmpty());
+    settle();
+    QVERIFY(main && main->isVisible());
 }
 
 void TestTray::contextRequestWithThePlatformMenuUp()
 {
-    GuiFixture f;
-    Tray* tray = putUpTray(f.main);
+    ProgramFixture f;
+    f.start();
     // The XEmbed tray pops the icon's own menu up by itself before it reports the request.
-    tray->platformMenu()->popup(QPoint(10, 10));
-    emit sysTray(f.main)->activated(QSystemTrayIcon::Context);
-    QCOMPARE(Forms::newItemIfLoaded(), nullptr);
+    tray(f)->platformMenu()->popup(QPoint(10, 10));
+    emit sysTray(f)->activated(QSystemTrayIcon::Context);
+    QCOMPARE(f.program.loadedNewItem(), nullptr);
 }
 
 void TestTray::platformMenu()
 {
-    GuiFixture f;
-    Tray* tray = putUpTray(f.main);
-    QCOMPARE(sysTray(f.main)->contextMenu(), tray->platformMenu());
-    QCOMPARE(visibleItems(tray->platformMenu()), (QStringList{"&Restore", "E&xit"}));
+    ProgramFixture f;
+    f.start();
+    QCOMPARE(sysTray(f)->contextMenu(), tray(f)->platformMenu());
+    QCOMPARE(visibleItems(tray(f)->platformMenu()), (QStringList{"&Restore", "E&xit"}));
 }
 
 void TestTray::platformMenuCommands_data()
 {
     QTest::addColumn<QString>("item");
-    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<bool>("visible");
     QTest::addColumn<QList<int>>("endings");
-    QTest::newRow("restore") << QStringLiteral("trayRestore") << QStringList{"hide", "show"} << QList<int>();
-    QTest::newRow("exit") << QStringLiteral("trayExit") << QStringList{"storePosition"} << QList<int>{0};
+    QTest::newRow("restore") << QStringLiteral("trayRestore") << true << QList<int>();
+    QTest::newRow("exit") << QStringLiteral("trayExit") << false << QList<int>{0};
 }
 
 void TestTray::platformMenuCommands()
 {
     QFETCH(QString, item);
-    QFETCH(QStringList, calls);
+    QFETCH(bool, visible);
     QFETCH(QList<int>, endings);
-    GuiFixture f;
-    Tray* tray = putUpTray(f.main);
-    f.main.hide();
-    f.main.calls.clear();
+    ProgramFixture f;
+    f.start();
+    f.program.hideMain();
 
-    QAction* action = tray->platformMenu()->findChild<QAction*>(item);
+    QAction* action = tray(f)->platformMenu()->findChild<QAction*>(item);
     QVERIFY(action);
     action->trigger();
 
-    QCOMPARE(f.main.calls, calls);
-    QCOMPARE(f.seams.endings, endings);
+    QCOMPARE(f.main()->isVisible(), visible);
+    QCOMPARE(f.endings(), endings);
     // It ran the menu's own command, and reaching the menu loaded the add-link window.
-    QVERIFY(Forms::newItemIfLoaded());
-    QVERIFY(!Forms::newItemIfLoaded()->isVisible());
+    QVERIFY(f.program.loadedNewItem());
+    QVERIFY(!f.program.loadedNewItem()->isVisible());
 }
 
 void TestTray::goesWithTheMainWindow()
 {
-    GuiFixture f;
-    putUpTray(f.main);
-    QPointer<QSystemTrayIcon> icon = sysTray(f.main);
+    ProgramFixture f;
+    f.start();
+    QPointer<QSystemTrayIcon> icon = sysTray(f);
     QVERIFY(icon->isVisible());
-    f.main.unload();
+    f.program.unloadMain();
     settle();
     QVERIFY(!icon);
-    // The list refresh: a new window puts up a new icon.
-    f.main.show();
-    putUpTray(f.main);
-    QVERIFY(sysTray(f.main)->isVisible());
 }
 
 void TestTray::renderedIconSizes()

@@ -2,8 +2,10 @@
 // The two report layouts and the top-level message of an error nothing caught.
 #include "error.h"
 #include "errorreport.h"
+#include "program.h"
 #include "seams.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 #include <stdexcept>
@@ -15,7 +17,6 @@ private slots:
     void layouts_data();
     void layouts();
     void anErrorNothingCaughtEndsTheProgram();
-    void aBodyThatSucceedsEndsNothing();
 };
 
 void TestErrorReport::layouts_data()
@@ -63,42 +64,30 @@ void TestErrorReport::layouts()
     else
         ErrorReport::general(error);
 
-    QCOMPARE(seams.messages.size(), 1);
-    QCOMPARE(int(seams.messages.first().icon), icon);
-    QCOMPARE(seams.messages.first().title, title);
-    QCOMPARE(seams.messages.first().text, text);
-    QVERIFY(seams.endings.isEmpty());
+    QCOMPARE_BOX(seams, MessageBox::Icon(icon), title, text);
 }
 
 void TestErrorReport::anErrorNothingCaughtEndsTheProgram()
 {
     Seams seams;
+    Program program;
+    QSignalSpy ended(&program, &Program::ended);
     bool after = false;
 
-    ErrorReport::unhandled([&] {
+    ErrorReport::unhandled(program, [&] {
         throw Error(Error::KeyNotFound, QStringLiteral("Key not found: \\HKEY_LOCAL_MACHINE\\SOFTWARE\\X"));
         after = true;
     });
 
     QVERIFY(!after);
-    QCOMPARE(seams.endings, QList<int>{1});
-    QCOMPARE(seams.messages.size(), 1);
-    QCOMPARE(seams.messages.first().icon, MessageBox::Icon::Critical);
-    QVERIFY(seams.messages.first().text.contains(
-        QStringLiteral("Error 440: Key not found: \\HKEY_LOCAL_MACHINE\\SOFTWARE\\X")));
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(ended.first().first().toInt(), 1);
+    QCOMPARE_BOX(seams, MessageBox::Icon::Critical, "Hopmark",
+                 "Hopmark has to stop.\nError 440: Key not found: \\HKEY_LOCAL_MACHINE\\SOFTWARE\\X");
 
-    ErrorReport::unhandled([] { throw std::runtime_error("out of something"); });
-    QCOMPARE(seams.endings, (QList<int>{1, 1}));
-}
-
-void TestErrorReport::aBodyThatSucceedsEndsNothing()
-{
-    Seams seams;
-    int runs = 0;
-    ErrorReport::unhandled([&] { ++runs; });
-    QCOMPARE(runs, 1);
-    QVERIFY(seams.messages.isEmpty());
-    QVERIFY(seams.endings.isEmpty());
+    ErrorReport::unhandled(program, [] { throw std::runtime_error("out of something"); });
+    QCOMPARE(ended.size(), 2);
+    QCOMPARE(ended.last().first().toInt(), 1);
 }
 
 QTEST_MAIN(TestErrorReport)

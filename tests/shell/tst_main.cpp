@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 // The main window: its make-up, where it opens, what it stores, the list, and when the
 // program ends.
-#include "shellfixture.h"
+#include "programfixture.h"
 
 #include "error.h"
-#include "forms.h"
-#include "main.h"
+#include "main_window.h"
 #include "newitem.h"
 #include "settings.h"
 #include "tray.h"
@@ -67,25 +66,25 @@ void TestMain::startUpPlacesTheWindowFromTheStore()
     QFETCH(float, left);
     QFETCH(float, top);
     QFETCH(QPoint, place);
-    ShellFixture f;
+    ProgramFixture f;
     f.env.provision(left, top);
 
-    f.host.show();
+    f.program.showMain();
 
-    QVERIFY(f.host.isLoaded());
-    QVERIFY(f.window()->isVisible());
-    QCOMPARE(f.window()->frameGeometry().topLeft(), place);
+    QVERIFY(f.main());
+    QVERIFY(f.main()->isVisible());
+    QCOMPARE(f.main()->frameGeometry().topLeft(), place);
     QVERIFY(f.seams.messages.isEmpty());
-    QVERIFY(f.seams.endings.isEmpty());
-    QCOMPARE(Forms::loadedCount(), 1);
+    QVERIFY(f.endings().isEmpty());
+    QCOMPARE(f.program.loadedCount(), 1);
 }
 
 void TestMain::theWindowIsASmallBorderlessToolWindow()
 {
-    ShellFixture f;
+    ProgramFixture f;
     f.env.provision();
-    f.host.show();
-    Main* main = f.window();
+    f.program.showMain();
+    Main* main = f.main();
 
     QCOMPARE(main->objectName(), QStringLiteral("Main"));
     QCOMPARE(main->size(), QSize(169, 124));
@@ -114,11 +113,11 @@ void TestMain::controlsSitWhereTheyShould()
 {
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
-    ShellFixture f;
+    ProgramFixture f;
     f.env.provision();
-    f.host.show();
+    f.program.showMain();
 
-    QWidget* control = f.window()->findChild<QWidget*>(name);
+    QWidget* control = f.main()->findChild<QWidget*>(name);
     QVERIFY(control);
     QCOMPARE(control->geometry(), geometry);
     QVERIFY(control->isVisible());
@@ -126,10 +125,10 @@ void TestMain::controlsSitWhereTheyShould()
 
 void TestMain::theStripAndTheTooltips()
 {
-    ShellFixture f;
+    ProgramFixture f;
     f.env.provision();
-    f.host.show();
-    Main* main = f.window();
+    f.program.showMain();
+    Main* main = f.main();
 
     auto* label = main->findChild<QLabel*>(QStringLiteral("Label1"));
     QCOMPARE(label->text(), QStringLiteral("Hopmark 1.5"));
@@ -162,10 +161,10 @@ void TestMain::theStripAndTheTooltips()
 
 void TestMain::tabOrderEndsWithTheList()
 {
-    ShellFixture f;
+    ProgramFixture f;
     f.env.provision();
-    f.host.show();
-    Main* main = f.window();
+    f.program.showMain();
+    Main* main = f.main();
 
     QStringList order;
     QWidget* widget = main->findChild<QWidget*>(QStringLiteral("WinPlus1"));
@@ -180,15 +179,15 @@ void TestMain::tabOrderEndsWithTheList()
 
 void TestMain::unloadStoresThePosition()
 {
-    ShellFixture f;
+    ProgramFixture f;
     f.env.provision(1200, 300);
-    f.host.show();
-    QPointer<Main> main = f.window();
+    f.program.showMain();
+    QPointer<Main> main = f.main();
     main->move(150, 40);
 
-    f.host.unload();
+    f.program.unloadMain();
 
-    QVERIFY(!f.host.isLoaded());
+    QVERIFY(!f.main());
     QCOMPARE(f.storedFloat("PositionX"), 2250.f);
     QCOMPARE(f.storedFloat("PositionY"), 600.f);
     QVERIFY(!main->isVisible());
@@ -196,89 +195,89 @@ void TestMain::unloadStoresThePosition()
     QVERIFY(main.isNull());
 
     // The next start opens it there.
-    f.host.show();
-    QCOMPARE(f.window()->pos(), QPoint(150, 40));
+    f.program.showMain();
+    QCOMPARE(f.main()->pos(), QPoint(150, 40));
 }
 
 void TestMain::aCloseRequestUnloadsAndStores()
 {
-    ShellFixture f;
+    ProgramFixture f;
     f.env.provision(1200, 300);
-    f.host.show();
-    f.window()->move(30, 45);
+    f.program.showMain();
+    f.main()->move(30, 45);
 
-    QVERIFY(f.window()->close());
+    QVERIFY(f.main()->close());
 
-    QVERIFY(!f.host.isLoaded());
+    QVERIFY(!f.main());
     QCOMPARE(f.storedFloat("PositionX"), 450.f);
     QCOMPARE(f.storedFloat("PositionY"), 675.f);
     settle();
-    QCOMPARE(f.seams.endings, QList<int>{0});
+    QCOMPARE(f.endings(), QList<int>{0});
 }
 
 void TestMain::closeButtonStoresAndEndsWithoutUnload()
 {
-    ShellFixture f;
+    ProgramFixture f;
     f.env.provision(1200, 300);
-    f.host.show();
-    f.window()->move(61, 7);
+    f.program.showMain();
+    f.main()->move(61, 7);
 
-    QTest::mouseClick(f.window()->findChild<QAbstractButton*>(QStringLiteral("btnDie")), Qt::LeftButton);
+    QTest::mouseClick(f.main()->findChild<QAbstractButton*>(QStringLiteral("btnDie")), Qt::LeftButton);
 
-    QCOMPARE(f.seams.endings, QList<int>{0});
+    QCOMPARE(f.endings(), QList<int>{0});
     QCOMPARE(f.storedFloat("PositionX"), 915.f);
     QCOMPARE(f.storedFloat("PositionY"), 105.f);
-    QVERIFY(f.host.isLoaded());
-    QCOMPARE(Forms::loadedCount(), 1);
+    QVERIFY(f.main());
+    QCOMPARE(f.program.loadedCount(), 1);
 }
 
 void TestMain::minimizeHidesAndKeepsItLoaded()
 {
-    ShellFixture f;
+    ProgramFixture f;
     f.env.provision();
-    f.host.show();
+    f.program.showMain();
 
-    QTest::mouseClick(f.window()->findChild<QAbstractButton*>(QStringLiteral("btnHide")), Qt::LeftButton);
+    QTest::mouseClick(f.main()->findChild<QAbstractButton*>(QStringLiteral("btnHide")), Qt::LeftButton);
     settle();
 
     // Into the tray where there is one, else down to the task bar as a normal window (a
     // hidden tool window could never be brought back): never out of reach.
     if (Tray::available()) {
-        QVERIFY(!f.window()->isVisible());
+        QVERIFY(!f.main()->isVisible());
     } else {
-        QVERIFY(f.window()->isVisible());
-        QVERIFY(f.window()->isMinimized());
-        QCOMPARE(f.window()->windowFlags() & Qt::WindowType_Mask, Qt::Window);
+        QVERIFY(f.main()->isVisible());
+        QVERIFY(f.main()->isMinimized());
+        QCOMPARE(f.main()->windowFlags() & Qt::WindowType_Mask, Qt::Window);
     }
-    QVERIFY(f.host.isLoaded());
-    QVERIFY(f.seams.endings.isEmpty());
+    QVERIFY(f.main());
+    QVERIFY(f.endings().isEmpty());
 }
 
 void TestMain::restoreBringsBackTheSameWindowAndSelection()
 {
-    ShellFixture f;
+    ProgramFixture f;
     f.env.provision();
     f.env.putLinkFile("Alpha", "\"http://a/\"\r\n");
     f.env.putLinkFile("Beta", "\"http://b/\"\r\n");
-    f.host.show();
-    Main* main = f.window();
+    f.program.showMain();
+    Main* main = f.main();
     f.select("Beta");
     QTest::mouseClick(main->findChild<QAbstractButton*>(QStringLiteral("btnHide")), Qt::LeftButton);
     settle();
 
-    f.host.restore();
+    f.program.restoreMain();
     settle();
 
-    QCOMPARE(f.window(), main);
+    QCOMPARE(f.main(), main);
     QVERIFY(main->isVisible());
     QVERIFY(!main->isMinimized());
     QCOMPARE(main->windowFlags() & Qt::WindowType_Mask, Qt::Tool);
-    QCOMPARE(f.host.selectedTitle(), QStringLiteral("Beta"));
+    QCOMPARE(f.selectedTitle(), QStringLiteral("Beta"));
 }
 
 void TestMain::theListShowsOnlyRegularVisibleFiles()
 {
-    ShellFixture f;
+    ProgramFixture f;
     f.env.provision();
     f.env.putLinkFile("Plain", "\"http://a/\"\r\n");
     f.env.putLinkFile("With blanks and ,commas", "\"http://b/\"\r\n");
@@ -288,55 +287,55 @@ void TestMain::theListShowsOnlyRegularVisibleFiles()
     QVERIFY(QDir(f.env.linkFolder()).mkdir("A folder"));
     QCOMPARE(::mkfifo(QFile::encodeName(f.env.linkFolder() + "A pipe").constData(), 0600), 0);
 
-    f.host.show();
+    f.program.showMain();
 
     QCOMPARE(f.titles(), (QStringList{"Plain", "Read only", "With blanks and ,commas"}));
 }
 
 void TestMain::theListIsInCaseInsensitiveOrder()
 {
-    ShellFixture f;
+    ProgramFixture f;
     f.env.provision();
     for (const char* name : {"beta", "Zulu", "alpha2", "Alpha", "1st"})
         f.env.putLinkFile(name, "\"http://x/\"\r\n");
 
-    f.host.show();
+    f.program.showMain();
 
     QCOMPARE(f.titles(), (QStringList{"1st", "Alpha", "alpha2", "beta", "Zulu"}));
-    QVERIFY(f.host.selectedTitle().isEmpty());
+    QVERIFY(f.selectedTitle().isEmpty());
 }
 
 void TestMain::aFileAddedByHandShowsOnlyAfterRefresh()
 {
-    ShellFixture f;
+    ProgramFixture f;
     f.env.provision();
     f.env.putLinkFile("Old", "\"http://o/\"\r\n");
-    f.host.show();
+    f.program.showMain();
 
     f.env.putLinkFile("New", "\"http://n/\"\r\n");
     settle();
     QCOMPARE(f.titles(), QStringList{"Old"});
 
-    f.host.refreshList();
+    f.program.refreshList();
     QCOMPARE(f.titles(), (QStringList{"New", "Old"}));
-    QVERIFY(f.window()->isVisible());
+    QVERIFY(f.main()->isVisible());
 }
 
 void TestMain::aRefreshWhileMinimizedShowsTheWindow()
 {
-    ShellFixture f;
+    ProgramFixture f;
     f.env.provision(1200, 300);
-    f.host.show();
-    f.window()->move(20, 30);
-    QTest::mouseClick(f.window()->findChild<QAbstractButton*>(QStringLiteral("btnHide")), Qt::LeftButton);
+    f.program.showMain();
+    f.main()->move(20, 30);
+    QTest::mouseClick(f.main()->findChild<QAbstractButton*>(QStringLiteral("btnHide")), Qt::LeftButton);
     settle();
 
-    f.host.refreshList();
+    f.program.refreshList();
     settle();
 
-    QVERIFY(f.window()->isVisible());
-    QVERIFY(!f.window()->isMinimized());
-    QCOMPARE(f.window()->pos(), QPoint(20, 30));
+    QVERIFY(f.main()->isVisible());
+    QVERIFY(!f.main()->isMinimized());
+    QCOMPARE(f.main()->pos(), QPoint(20, 30));
 }
 
 void TestMain::startUpFailureEndsWithStatusOne_data()
@@ -354,7 +353,7 @@ void TestMain::startUpFailureEndsWithStatusOne()
 {
     QFETCH(QString, breakage);
     QFETCH(int, number);
-    ShellFixture f;
+    ProgramFixture f;
     f.env.provision();
     if (breakage == "settings key")
         QVERIFY(QFile::remove(SettingsKey::fileFor(Keys::Settings)));
@@ -367,67 +366,65 @@ void TestMain::startUpFailureEndsWithStatusOne()
     else
         QVERIFY(QDir(f.env.linkFolder()).removeRecursively());
 
-    f.host.show();
+    f.program.showMain();
 
-    QCOMPARE(f.seams.endings, QList<int>{1});
-    QCOMPARE(f.seams.messages.size(), 1);
-    const MessageBox::Shown& shown = f.seams.messages.first();
-    QCOMPARE(shown.icon, MessageBox::Icon::Critical);
-    QVERIFY2(shown.text.contains(QStringLiteral("Error %1: ").arg(number)), qPrintable(shown.text));
-    QVERIFY(!f.host.isLoaded());
-    QCOMPARE(Forms::loadedCount(), 0);
+    QCOMPARE(f.endings(), QList<int>{1});
+    QCOMPARE_BOX_START(f.seams, MessageBox::Icon::Critical, "Hopmark",
+                       QStringLiteral("Hopmark has to stop.\nError %1: ").arg(number));
+    QVERIFY(!f.main());
+    QCOMPARE(f.program.loadedCount(), 0);
 }
 
 void TestMain::unloadingTheLastWindowEndsTheProgram()
 {
-    ShellFixture f;
+    ProgramFixture f;
     f.env.provision();
-    f.host.show();
+    f.program.showMain();
 
-    f.host.unload();
-    QVERIFY(f.seams.endings.isEmpty());
+    f.program.unloadMain();
+    QVERIFY(f.endings().isEmpty());
     settle();
 
-    QCOMPARE(f.seams.endings, QList<int>{0});
+    QCOMPARE(f.endings(), QList<int>{0});
 }
 
 void TestMain::aHiddenLoadedWindowKeepsTheProgramRunning()
 {
-    ShellFixture f;
+    ProgramFixture f;
     f.env.provision();
-    f.host.show();
-    NewItem& newItem = Forms::newItem();
+    f.program.showMain();
+    NewItem& newItem = f.program.newItem();
     QVERIFY(!newItem.isVisible());
 
-    f.host.unload();
+    f.program.unloadMain();
     settle();
-    QVERIFY(f.seams.endings.isEmpty());
+    QVERIFY(f.endings().isEmpty());
 
-    newItem.unload();
+    f.program.unloadNewItem();
     settle();
-    QCOMPARE(f.seams.endings, QList<int>{0});
+    QCOMPARE(f.endings(), QList<int>{0});
 }
 
 void TestMain::aListRefreshDoesNotEndTheProgram()
 {
-    ShellFixture f;
+    ProgramFixture f;
     f.env.provision();
-    f.host.show();
+    f.program.showMain();
 
-    f.host.refreshList();
+    f.program.refreshList();
     settle();
 
-    QVERIFY(f.seams.endings.isEmpty());
-    QVERIFY(f.host.isLoaded());
-    QCOMPARE(Forms::loadedCount(), 1);
+    QVERIFY(f.endings().isEmpty());
+    QVERIFY(f.main());
+    QCOMPARE(f.program.loadedCount(), 1);
 }
 
 void TestMain::draggingTheHandleMovesTheWindow()
 {
-    ShellFixture f;
+    ProgramFixture f;
     f.env.provision(1200, 300);
-    f.host.show();
-    Main* main = f.window();
+    f.program.showMain();
+    Main* main = f.main();
     QWidget* handle = main->findChild<QWidget*>(QStringLiteral("WinPlus1"));
     const QPoint grip(8, 7);
     const QPoint start = handle->mapToGlobal(grip);
@@ -444,22 +441,22 @@ void TestMain::draggingTheHandleMovesTheWindow()
     QApplication::sendEvent(handle, &release);
 
     QCOMPARE(main->pos(), QPoint(120, 45));
-    f.host.unload();
+    f.program.unloadMain();
     QCOMPARE(f.storedFloat("PositionX"), 1800.f);
     QCOMPARE(f.storedFloat("PositionY"), 675.f);
 }
 
 void TestMain::arrowKeysOnTheHandleMoveTheWindow()
 {
-    ShellFixture f;
+    ProgramFixture f;
     f.env.provision(1200, 300);
-    f.host.show();
-    QWidget* handle = f.window()->findChild<QWidget*>(QStringLiteral("WinPlus1"));
+    f.program.showMain();
+    QWidget* handle = f.main()->findChild<QWidget*>(QStringLiteral("WinPlus1"));
 
     QTest::keyClick(handle, Qt::Key_Right);
     QTest::keyClick(handle, Qt::Key_Down, Qt::ShiftModifier);
 
-    QCOMPARE(f.window()->pos(), QPoint(81, 30));
+    QCOMPARE(f.main()->pos(), QPoint(81, 30));
 }
 
 QTEST_MAIN(TestMain)

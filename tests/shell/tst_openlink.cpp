@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
 // Opening a link: what is started, and which failures are passed over or reported.
-#include "shellfixture.h"
+#include "programfixture.h"
 
 #include "error.h"
-#include "main.h"
+#include "main_window.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,27 +46,27 @@ void TestOpenLink::theBrowserGetsTheUrlAsItsOneArgument()
     QFETCH(QString, browser);
     QFETCH(QByteArray, file);
     QFETCH(QString, url);
-    ShellFixture f;
+    ProgramFixture f;
     f.env.provision(1200, 300, browser);
     f.env.putLinkFile("Link", file);
-    f.host.show();
+    f.program.showMain();
 
     f.doubleClick("Link");
 
-    QCOMPARE(f.messageTexts(), QStringList());
+    QVERIFY(f.seams.messages.isEmpty());
     QCOMPARE(f.started.size(), 1);
     QCOMPARE(f.started.first().program, browser);
     QCOMPARE(f.started.first().arguments, QStringList{url});
-    QVERIFY(f.window()->isVisible());
+    QVERIFY(f.main()->isVisible());
 }
 
 void TestOpenLink::enterOpensTheSelectedLink()
 {
-    ShellFixture f;
+    ProgramFixture f;
     f.env.provision(1200, 300, "/usr/bin/browser");
     f.env.putLinkFile("One", "\"http://one/\"\r\n");
     f.env.putLinkFile("Two", "\"http://two/\"\r\n");
-    f.host.show();
+    f.program.showMain();
     f.select("Two");
 
     QTest::keyClick(f.list(), Qt::Key_Return);
@@ -79,10 +79,10 @@ void TestOpenLink::enterOpensTheSelectedLink()
 
 void TestOpenLink::theSettingsAndTheLinkAreReadAfresh()
 {
-    ShellFixture f;
+    ProgramFixture f;
     f.env.provision(1200, 300, "/usr/bin/first");
     f.env.putLinkFile("Link", "\"http://old/\"\r\n");
-    f.host.show();
+    f.program.showMain();
     f.doubleClick("Link");
 
     f.setStored("Browser", "/usr/bin/second");
@@ -106,20 +106,20 @@ void TestOpenLink::silentFailures_data()
 void TestOpenLink::silentFailures()
 {
     QFETCH(QString, failure);
-    ShellFixture f;
+    ProgramFixture f;
     f.useRealStarter();
     const bool vanished = failure == "vanished";
     f.env.provision(1200, 300, vanished ? QStringLiteral("/bin/true") : failure);
     f.env.putLinkFile("Link", "\"http://a/b\"\r\n");
-    f.host.show();
+    f.program.showMain();
     if (vanished)
         QVERIFY(QFile::remove(f.env.linkFolder() + "Link"));
 
     f.doubleClick("Link");
 
-    QCOMPARE(f.messageTexts(), QStringList());
-    QVERIFY(f.seams.endings.isEmpty());
-    QVERIFY(f.window()->isVisible());
+    QVERIFY(f.seams.messages.isEmpty());
+    QVERIFY(f.endings().isEmpty());
+    QVERIFY(f.main()->isVisible());
     QCOMPARE(f.titles(), QStringList{"Link"});
 }
 
@@ -138,7 +138,7 @@ void TestOpenLink::reportedFailures()
 {
     QFETCH(QString, failure);
     QFETCH(int, number);
-    ShellFixture f;
+    ProgramFixture f;
     f.env.provision(1200, 300, "/usr/bin/browser");
     f.env.putLinkFile("Link", failure == "empty" ? QByteArray() : QByteArray("\"http://a/\"\r\n"));
     f.env.putLinkFile("Option", "\"--remote-debugging-port=9222\"\r\n");
@@ -146,7 +146,7 @@ void TestOpenLink::reportedFailures()
         f.setStored("Browser", {});
     if (failure == "empty browser")
         f.setStored("Browser", "");
-    f.host.show();
+    f.program.showMain();
 
     if (failure == "nothing selected") {
         f.list()->setFocus();
@@ -156,20 +156,17 @@ void TestOpenLink::reportedFailures()
     }
 
     QVERIFY(f.started.isEmpty());
-    QCOMPARE(f.seams.messages.size(), 1);
-    const MessageBox::Shown& shown = f.seams.messages.first();
-    QCOMPARE(shown.icon, MessageBox::Icon::Exclamation);
-    QCOMPARE(shown.title, QStringLiteral("Error %1").arg(number));
-    QVERIFY2(shown.text.startsWith(QStringLiteral("Error %1:\n").arg(number)), qPrintable(shown.text));
+    QCOMPARE_BOX_START(f.seams, MessageBox::Icon::Exclamation, QStringLiteral("Error %1").arg(number),
+                       QStringLiteral("Error %1:\n").arg(number));
     if (failure == "option")
-        QVERIFY2(shown.text.contains("--remote-debugging-port=9222"), qPrintable(shown.text));
-    QVERIFY(f.seams.endings.isEmpty());
-    QVERIFY(f.window()->isVisible());
+        QVERIFY2(f.seams.onlyBox().contains("--remote-debugging-port=9222"), qPrintable(f.seams.onlyBox()));
+    QVERIFY(f.endings().isEmpty());
+    QVERIFY(f.main()->isVisible());
 }
 
 void TestOpenLink::aRealBrowserProgramReceivesExactlyTheUrl()
 {
-    ShellFixture f;
+    ProgramFixture f;
     f.useRealStarter();
     QVERIFY(QDir(f.env.root()).mkpath("my programs"));
     const QString output = f.env.root() + "/arguments";
@@ -182,7 +179,7 @@ void TestOpenLink::aRealBrowserProgramReceivesExactlyTheUrl()
     f.env.provision(1200, 300, browser);
     f.env.putLinkFile("Link", "\"http://a/b c?d='e'&f=\"\"\r\n");
     f.env.putLinkFile("Other", "\"http://x/;$(touch pwned)\"\r\n");
-    f.host.show();
+    f.program.showMain();
 
     f.doubleClick("Link");
     QTRY_COMPARE(TestEnvironment::readAll(output), QByteArray("1\nhttp://a/b c?d='e'&f=\n"));
@@ -192,25 +189,25 @@ void TestOpenLink::aRealBrowserProgramReceivesExactlyTheUrl()
     QTRY_COMPARE(TestEnvironment::readAll(output), QByteArray("1\nhttp://x/;$(touch pwned)\n"));
     QVERIFY(!QFile::exists(f.env.root() + "/pwned"));
     QVERIFY(!QFile::exists(QDir::currentPath() + "/pwned"));
-    QCOMPARE(f.messageTexts(), QStringList());
+    QVERIFY(f.seams.messages.isEmpty());
 }
 
 void TestOpenLink::aProgramThatCannotStartIsReported()
 {
-    ShellFixture f;
+    ProgramFixture f;
     f.useRealStarter();
     // There, but not a program one may run.
     const QString browser = f.env.putFile("not a program", "just text\n");
     QVERIFY(QFile::setPermissions(browser, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     f.env.provision(1200, 300, browser);
     f.env.putLinkFile("Link", "\"http://a/\"\r\n");
-    f.host.show();
+    f.program.showMain();
 
     f.doubleClick("Link");
 
-    QCOMPARE(f.seams.messages.size(), 1);
-    QCOMPARE(f.seams.messages.first().title, QStringLiteral("Error %1").arg(int(Error::ProgramNotStarted)));
-    QVERIFY2(f.seams.messages.first().text.contains(browser), qPrintable(f.seams.messages.first().text));
+    const QString number = QString::number(Error::ProgramNotStarted);
+    QCOMPARE_BOX_START(f.seams, MessageBox::Icon::Exclamation, "Error " + number, "Error " + number + ":\n");
+    QVERIFY2(f.seams.onlyBox().contains(browser), qPrintable(f.seams.onlyBox()));
 }
 
 QTEST_MAIN(TestOpenLink)

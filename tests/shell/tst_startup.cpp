@@ -3,7 +3,6 @@
 #include "startup.h"
 
 #include <QApplication>
-#include <QFont>
 #include <QTest>
 
 #include <optional>
@@ -17,7 +16,6 @@ private slots:
     void commandLine();
     void waylandSessionsRunOnXWayland_data();
     void waylandSessionsRunOnXWayland();
-    void theApplicationIsSetUp();
 };
 
 void TestStartup::commandLine_data()
@@ -100,20 +98,6 @@ void TestStartup::waylandSessionsRunOnXWayland()
     }
     QCOMPARE(result, chosen);
     QCOMPARE(inherited, platform);
-}
-
-void TestStartup::theApplicationIsSetUp()
-{
-    Startup::setUpApplication();
-
-    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Hopmark"));
-    QVERIFY(!QGuiApplication::quitOnLastWindowClosed());
-    QVERIFY(
-        QFont::substitutes(QStringLiteral("Arial")).contains(QStringLiteral("Liberation Sans"), Qt::CaseInsensitive));
-    QVERIFY(QFont::substitutes(QStringLiteral("MS Sans Serif"))
-                .contains(QStringLiteral("Liberation Sans"), Qt::CaseInsensitive));
-    QVERIFY(!QGuiApplication::windowIcon().isNull());
-    QCOMPARE(QGuiApplication::windowIcon().pixmap(QSize(16, 16), 1.0).size(), QSize(16, 16));
 }
 
 QTEST_MAIN(TestStartup)

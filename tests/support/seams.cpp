@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "seams.h"
 
-#include "forms.h"
-
 Seams::Seams()
 {
     MessageBox::setHandler([this](const MessageBox::Shown& shown) { messages.append(shown); });
@@ -12,12 +10,28 @@ Seams::Seams()
             return std::nullopt;
         return answers.takeFirst();
     });
-    Program::setEndHandler([this](int status) { endings.append(status); });
 }
 
 Seams::~Seams()
 {
     MessageBox::setHandler({});
     FileDialog::setHandler({});
-    Program::setEndHandler({});
+}
+
+QString Seams::onlyBox() const
+{
+    if (messages.size() != 1) {
+        QString shown = QStringLiteral("<%1 boxes shown>").arg(messages.size());
+        for (const MessageBox::Shown& each : messages)
+            shown += QStringLiteral("\n") + box(each.icon, each.title, each.text);
+        return shown;
+    }
+    const MessageBox::Shown& shown = messages.constFirst();
+    return box(shown.icon, shown.title, shown.text);
+}
+
+QString Seams::box(MessageBox::Icon icon, const QString& title, const QString& text)
+{
+    static const char* const names[] = {"no icon", "information", "exclamation", "critical"};
+    return QLatin1String(names[int(icon)]) + QStringLiteral(" | ") + title + QStringLiteral(" | ") + text;
 }

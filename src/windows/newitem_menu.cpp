@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: MIT
-// The program's one pop-up menu, `pup`, and its commands. It belongs to the add-link window
-// and is shown in two variants, the list menu and the tray menu, made by switching items
-// visible or invisible just before it pops up.
+// The part of NewItem that is the program's one pop-up menu, `pup`, and its commands. The menu
+// belongs to the add-link window and is shown in two variants, the list menu and the tray
+// menu, made by switching items visible or invisible just before it pops up.
 #include "newitem.h"
 
+#include "books.h"
 #include "error.h"
 #include "errorreport.h"
 #include "exporter.h"
-#include "forms.h"
 #include "links.h"
+#include "main_window.h"
+#include "messagebox.h"
+#include "program.h"
 #include "settings.h"
 
 #include <QAction>
@@ -59,9 +62,14 @@ void NewItem::popUpTrayMenu(const QPoint& globalPos)
     pup.popup(globalPos);
 }
 
+void NewItem::closeMenu()
+{
+    pup.hide();
+}
+
 void NewItem::mnuNew_Click()
 {
-    ErrorReport::unhandled([this] {
+    ErrorReport::unhandled(m_program, [this] {
         show();
         raise();
         activateWindow();
@@ -70,39 +78,58 @@ void NewItem::mnuNew_Click()
 
 void NewItem::mnuDel_Click()
 {
-    ErrorReport::unhandled([] {
-        [[maybe_unused]] const SettingsKey setup = SettingsKey::open(Keys::WindowsSetup);
-        MainForm& main = Forms::main();
-        const QString title = main.selectedTitle();
+    ErrorReport::unhandled(m_program, [this] {
+        const SettingsKey setup = SettingsKey::open(Keys::WindowsSetup);
+        Main* main = m_program.loadedMain();
+        const QString title = main ? main->selectedTitle() : QString();
         if (title.isEmpty())
             return;
         try {
-            Links::deleteLink(linkFolderPath(), title);
+            Links::deleteLink(linkFolderPath(setup), title);
         } catch (const Error& error) {
             // Another program removed the file after the list was read: say so, and show
             // the list as the folder now is. Any other failure is not ours to pass over.
             if (error.number() != Error::FileNotFound)
                 throw;
-            ErrorReport::general(error, main.widget());
+            ErrorReport::general(error, main);
         }
-        main.refreshList();
+        m_program.refreshList();
     });
 }
 
 void NewItem::mnuOptions_Click()
 {
-    ErrorReport::unhandled([] { Forms::exporter().browserCommand(); });
+    ErrorReport::unhandled(m_program, [this] {
+        // Opened before the command's own handler: a store without the key cannot go on.
+        SettingsKey settings = SettingsKey::open(Keys::Settings);
+        Exporter& exporter = m_program.exporter();
+        // Cancelled, the old Browser stays.
+        exporter.fileCommand(exporter.chooseDialog,
+                             [&settings](const QString& program) { writeBrowser(settings, program); });
+    });
 }
 
 void NewItem::mnuImport_Click()
 {
-    ErrorReport::unhandled([] { Forms::exporter().importCommand(); });
+    ErrorReport::unhandled(m_program, [this] {
+        // Opened before the command's own handler, so that a store without it stops here; the
+        // import itself reads the link folder afresh for each page it writes.
+        [[maybe_unused]] const SettingsKey setup = SettingsKey::open(Keys::WindowsSetup);
+        Exporter& exporter = m_program.exporter();
+        // Pages written before a failing one stay written.
+        exporter.fileCommand(exporter.importDialog, [&exporter](const QString& book) {
+            if (Books::importBook(book) == Books::ImportOutcome::NotABook) {
+                MessageBox::show(exporter.boxParent(), MessageBox::Icon::Information, QStringLiteral("Bad book"),
+                                 book + QStringLiteral(" is empty or not a valid book!"));
+            }
+        });
+    });
 }
 
 void NewItem::mnuExport_Click()
 {
-    ErrorReport::unhandled([] {
-        Exporter& exporter = Forms::exporter();
+    ErrorReport::unhandled(m_program, [this] {
+        Exporter& exporter = m_program.exporter();
         exporter.show();
         exporter.raise();
         exporter.activateWindow();
@@ -111,14 +138,15 @@ void NewItem::mnuExport_Click()
 
 void NewItem::mnuRestore_Click()
 {
-    ErrorReport::unhandled([] { Forms::main().restore(); });
+    ErrorReport::unhandled(m_program, [this] { m_program.restoreMain(); });
 }
 
 void NewItem::mnuExit_Click()
 {
-    ErrorReport::unhandled([] {
+    ErrorReport::unhandled(m_program, [this] {
         // Like Close, Exit keeps the window's place for the next start.
-        Forms::main().storePosition();
-        Program::end(0);
+        if (Main* main = m_program.loadedMain())
+            main->writePosition();
+        m_program.end(0);
     });
 }

@@ -6,6 +6,7 @@
 class GlyphButton;
 class LinkList;
 class PositionHandle;
+class Program;
 class QLabel;
 class QStringListModel;
 class Tray;
@@ -14,11 +15,11 @@ class Tray;
 /// strip that carries the product's name and three glyph buttons.
 ///
 /// Constructing it builds the controls at their initial settings, hidden; Form_Load and
-/// Form_Unload are its load and unload steps, run by MainHost, which owns its life cycle.
+/// Form_Unload are its load and unload steps, run by the Program, which owns its life cycle.
 class Main : public QWidget {
     Q_OBJECT
 public:
-    Main();
+    explicit Main(Program& program);
 
     /// The start-up sequence: places the window at the stored position, lists the link
     /// folder and puts the tray icon up. Throws Error.
@@ -33,12 +34,11 @@ public:
     QString selectedTitle() const;
     /// Makes the window visible, also when it was minimised to the task bar.
     void showWindow();
-
-signals:
-    /// The window system asked the window to close.
-    void closeRequested();
+    /// Takes the tray icon down as the window goes.
+    void takeTrayIconDown();
 
 protected:
+    /// A close from the window system unloads the window like any unload.
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
 
@@ -48,11 +48,11 @@ private:
     void Hopmarks_DblClick();
     void Hopmarks_MouseDown(const QPoint& globalPos);
 
-    void createStrip();
-    void createList();
+    void createControls();
     void minimizeToTaskBar();
     void returnToToolWindow();
 
+    Program& m_program;
     QLabel* Label1 = nullptr;
     LinkList* Hopmarks = nullptr;
     QStringListModel* m_titles = nullptr;

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
-#include "main.h"
+#include "main_window.h"
 
 #include "controls.h"
+#include "controltable.h"
 #include "error.h"
 #include "errorreport.h"
-#include "forms.h"
 #include "launcher.h"
 #include "links.h"
 #include "newitem.h"
+#include "program.h"
 #include "settings.h"
 #include "tray.h"
 #include "twips.h"
@@ -36,7 +37,7 @@ constexpr Qt::WindowFlags ToolWindowFlags = Qt::Tool | Qt::FramelessWindowHint;
 
 } // namespace
 
-Main::Main() : QWidget(nullptr, ToolWindowFlags)
+Main::Main(Program& program) : QWidget(nullptr, ToolWindowFlags), m_program(program)
 {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("Jumpnest"));
@@ -46,83 +47,66 @@ Main::Main() : QWidget(nullptr, ToolWindowFlags)
     // The controls set their own fonts; this is the window's.
     setFont(Twips::font(QStringLiteral("MS Sans Serif"), 8.25, true));
 
-    // The label lies behind every other control: it is created first.
-    createStrip();
-    createList();
+    createControls();
 
     setTabOrder(WinPlus1, btnHide);
     setTabOrder(btnHide, btnDie);
     setTabOrder(btnDie, Hopmarks);
-}
 
-void Main::createStrip()
-{
-    Label1 = new QLabel(QStringLiteral("Hopmark 1.5"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setGeometry(Twips::rect(-15, 1485, 2625, 375));
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    // Set, not inherited: the window's own font is bold.
-    Label1->setFont(Twips::font(QStringLiteral("Arial"), 14.25));
-    Label1->setStyleSheet(
-        QStringLiteral("QLabel { background-color: #000000; color: #00FF00; border: 1px solid #000000; }"));
-
-    WinPlus1 = new PositionHandle(QStringLiteral(":/position.svg"), this);
-    WinPlus1->setObjectName(QStringLiteral("WinPlus1"));
-    WinPlus1->setGeometry(Twips::rect(1740, 1575, 240, 210));
-    WinPlus1->setToolTip(QStringLiteral("Use this to position Hopmark."));
-
-    btnHide = new GlyphButton(QStringLiteral(":/minimize.svg"), this);
-    btnHide->setObjectName(QStringLiteral("btnHide"));
-    btnHide->setGeometry(Twips::rect(1980, 1560, 240, 240));
-    btnHide->setToolTip(QStringLiteral("Minimize"));
-    btnHide->setAccessibleName(QStringLiteral("Minimize"));
     connect(btnHide, &QAbstractButton::clicked, this, &Main::btnHide_Click);
-
-    btnDie = new GlyphButton(QStringLiteral(":/close.svg"), this);
-    btnDie->setObjectName(QStringLiteral("btnDie"));
-    btnDie->setGeometry(Twips::rect(2220, 1560, 240, 240));
-    btnDie->setToolTip(QStringLiteral("Close"));
-    btnDie->setAccessibleName(QStringLiteral("Close"));
     connect(btnDie, &QAbstractButton::clicked, this, &Main::btnDie_Click);
-}
-
-void Main::createList()
-{
-    Hopmarks = new LinkList(this);
-    Hopmarks->setObjectName(QStringLiteral("Hopmarks"));
-    Hopmarks->setGeometry(Twips::rect(0, 0, 2535, 1500));
-    Hopmarks->setFont(Twips::font(QStringLiteral("Arial"), 8.25));
-    Hopmarks->setFrameStyle(QFrame::Box | QFrame::Plain);
-    Hopmarks->setLineWidth(1);
-    m_titles = new QStringListModel(this);
-    Hopmarks->setModel(m_titles);
-    // The list is drawn over the label's top edge.
-    Hopmarks->raise();
-    WinPlus1->raise();
-    btnHide->raise();
-    btnDie->raise();
-
     connect(Hopmarks, &QAbstractItemView::doubleClicked, this, &Main::Hopmarks_DblClick);
     connect(Hopmarks, &LinkList::openRequested, this, &Main::Hopmarks_DblClick);
     connect(Hopmarks, &LinkList::rightButtonDown, this, &Main::Hopmarks_MouseDown);
 }
 
+void Main::createControls()
+{
+    const QFont arial = Twips::font(QStringLiteral("Arial"), 8.25);
+    // The label lies behind every other control: it is created first, and the list, drawn
+    // over its top edge, next.
+    Label1 = createControl<QLabel>(this, {QStringLiteral("Label1"),
+                                          QStringLiteral("Hopmark 1.5"),
+                                          {-15, 1485, 2625, 375},
+                                          Twips::font(QStringLiteral("Arial"), 14.25)});
+    Hopmarks = createControl<LinkList>(this, {QStringLiteral("Hopmarks"), {}, {0, 0, 2535, 1500}, arial});
+    WinPlus1 = createControl<PositionHandle>(this, {QStringLiteral("WinPlus1"), {}, {1740, 1575, 240, 210}},
+                                             QStringLiteral(":/position.svg"));
+    btnHide = createControl<GlyphButton>(this, {QStringLiteral("btnHide"), {}, {1980, 1560, 240, 240}},
+                                         QStringLiteral(":/minimize.svg"));
+    btnDie = createControl<GlyphButton>(this, {QStringLiteral("btnDie"), {}, {2220, 1560, 240, 240}},
+                                        QStringLiteral(":/close.svg"));
+
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    Label1->setStyleSheet(
+        QStringLiteral("QLabel { background-color: #000000; color: #00FF00; border: 1px solid #000000; }"));
+    Hopmarks->setFrameStyle(QFrame::Box | QFrame::Plain);
+    Hopmarks->setLineWidth(1);
+    m_titles = new QStringListModel(this);
+    Hopmarks->setModel(m_titles);
+    WinPlus1->setToolTip(QStringLiteral("Use this to position Hopmark."));
+    btnHide->setToolTip(QStringLiteral("Minimize"));
+    btnHide->setAccessibleName(QStringLiteral("Minimize"));
+    btnDie->setToolTip(QStringLiteral("Close"));
+    btnDie->setAccessibleName(QStringLiteral("Close"));
+}
+
 void Main::Form_Load()
 {
     // Both keys are opened first, so that a missing one stops the start before anything is read.
-    [[maybe_unused]] const SettingsKey setup = SettingsKey::open(Keys::WindowsSetup);
-    [[maybe_unused]] const SettingsKey settings = SettingsKey::open(Keys::Settings);
+    const SettingsKey setup = SettingsKey::open(Keys::WindowsSetup);
+    const SettingsKey settings = SettingsKey::open(Keys::Settings);
 
     // Placed before it is first shown: the window system never chooses the place.
-    const WindowPosition position = readWindowPosition();
+    const WindowPosition position = readWindowPosition(settings);
     move(pixelsFromTwips(position.left), pixelsFromTwips(position.top));
 
     // Read here, at once: the list is never edited in place; it is re-read whenever the
     // folder may have changed.
-    m_titles->setStringList(Links::listLinks(linkFolderPath()));
+    m_titles->setStringList(Links::listLinks(linkFolderPath(setup)));
     Hopmarks->setFocus();
 
-    SysTray = new Tray(this);
+    SysTray = new Tray(m_program, this);
     SysTray->putUp();
 }
 
@@ -133,8 +117,9 @@ void Main::Form_Unload()
 
 void Main::writePosition() const
 {
+    SettingsKey settings = SettingsKey::open(Keys::Settings);
     const QRect frame = frameGeometry();
-    writeWindowPosition({float(frame.top()) * Twips::perPixel, float(frame.left()) * Twips::perPixel});
+    writeWindowPosition(settings, {float(frame.top()) * Twips::perPixel, float(frame.left()) * Twips::perPixel});
 }
 
 QString Main::selectedTitle() const
@@ -154,6 +139,12 @@ void Main::showWindow()
     activateWindow();
 }
 
+void Main::takeTrayIconDown()
+{
+    delete SysTray;
+    SysTray = nullptr;
+}
+
 void Main::btnHide_Click()
 {
     if (Tray::available())
@@ -164,21 +155,20 @@ void Main::btnHide_Click()
 
 void Main::btnDie_Click()
 {
-    ErrorReport::unhandled([this] {
+    ErrorReport::unhandled(m_program, [this] {
         writePosition();
-        Program::end(0);
+        m_program.end(0);
     });
 }
 
 void Main::Hopmarks_DblClick()
 {
-    ErrorReport::unhandled([this] {
+    ErrorReport::unhandled(m_program, [this] {
         try {
-            [[maybe_unused]] const SettingsKey setup = SettingsKey::open(Keys::WindowsSetup);
-            [[maybe_unused]] const SettingsKey settings = SettingsKey::open(Keys::Settings);
-            const QString folder = linkFolderPath();
-            const QString url = Links::readLinkUrl(folder, selectedTitle());
-            Launcher::openUrl(readBrowser(), url);
+            const SettingsKey setup = SettingsKey::open(Keys::WindowsSetup);
+            const SettingsKey settings = SettingsKey::open(Keys::Settings);
+            const QString url = Links::readLinkUrl(linkFolderPath(setup), selectedTitle());
+            Launcher::openUrl(readBrowser(settings), url);
         } catch (const Error& error) {
             // A link that another program deleted, or a browser that is gone, is passed over.
             if (error.number() != Error::FileNotFound)
@@ -189,13 +179,13 @@ void Main::Hopmarks_DblClick()
 
 void Main::Hopmarks_MouseDown(const QPoint& globalPos)
 {
-    ErrorReport::unhandled([&globalPos] { Forms::newItem().popUpListMenu(globalPos); });
+    ErrorReport::unhandled(m_program, [this, &globalPos] { m_program.newItem().popUpListMenu(globalPos); });
 }
 
 void Main::closeEvent(QCloseEvent* event)
 {
     event->accept();
-    emit closeRequested();
+    ErrorReport::unhandled(m_program, [this] { m_program.unloadMain(); });
 }
 
 void Main::changeEvent(QEvent* event)

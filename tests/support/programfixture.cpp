@@ -1,43 +1,72 @@
 // SPDX-License-Identifier: MIT
-#include "shellfixture.h"
+#include "programfixture.h"
 
-#include "forms.h"
-#include "main.h"
+#include "launcher.h"
+#include "main_window.h"
+#include "newitem.h"
 #include "settings.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFile>
 #include <QListView>
 #include <QSettings>
 #include <QTest>
 
-ShellFixture::ShellFixture()
+void settle()
 {
-    Forms::setMain(&host);
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents();
+    }
+}
+
+ProgramFixture::ProgramFixture() : m_oldHome(qgetenv("HOME")), m_homeWasSet(qEnvironmentVariableIsSet("HOME"))
+{
+    qputenv("HOME", QFile::encodeName(env.root()));
     Launcher::setStarter([this](const QString& program, const QStringList& arguments) {
         started.append({program, arguments});
     });
 }
 
-ShellFixture::~ShellFixture()
+ProgramFixture::~ProgramFixture()
 {
-    host.unload();
-    unloadOtherWindows();
     settle();
     Launcher::setStarter({});
-    Forms::setMain(nullptr);
+    if (m_homeWasSet)
+        qputenv("HOME", m_oldHome);
+    else
+        qunsetenv("HOME");
 }
 
-void ShellFixture::useRealStarter()
+void ProgramFixture::start()
+{
+    env.provision(1200, 300, QStringLiteral("/usr/bin/old-browser"));
+    program.showMain();
+    QVERIFY(main());
+}
+
+QList<int> ProgramFixture::endings() const
+{
+    QList<int> statuses;
+    for (const QList<QVariant>& arguments : ended)
+        statuses.append(arguments.at(0).toInt());
+    return statuses;
+}
+
+void ProgramFixture::useRealStarter()
 {
     Launcher::setStarter({});
 }
 
-QListView* ShellFixture::list() const
+QListView* ProgramFixture::list() const
 {
-    return window() ? window()->findChild<QListView*>(QStringLiteral("Hopmarks")) : nullptr;
+    return main() ? main()->findChild<QListView*>(QStringLiteral("Hopmarks")) : nullptr;
 }
 
-QStringList ShellFixture::titles() const
+QStringList ProgramFixture::titles() const
 {
     QStringList shown;
     if (QListView* view = list()) {
@@ -46,6 +75,11 @@ QStringList ShellFixture::titles() const
             shown.append(model->index(row, 0).data().toString());
     }
     return shown;
+}
+
+QString ProgramFixture::selectedTitle() const
+{
+    return main() ? main()->selectedTitle() : QString();
 }
 
 static QPoint centreOf(QListView* view, const QString& title)
@@ -61,13 +95,13 @@ static QPoint centreOf(QListView* view, const QString& title)
     qFatal("no entry %s in the list", qPrintable(title));
 }
 
-void ShellFixture::select(const QString& title) const
+void ProgramFixture::select(const QString& title) const
 {
     QListView* view = list();
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, centreOf(view, title));
 }
 
-void ShellFixture::doubleClick(const QString& title) const
+void ProgramFixture::doubleClick(const QString& title) const
 {
     QListView* view = list();
     const QPoint at = centreOf(view, title);
@@ -75,7 +109,7 @@ void ShellFixture::doubleClick(const QString& title) const
     QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
 }
 
-void ShellFixture::rightClick(const QString& title) const
+void ProgramFixture::rightClick(const QString& title) const
 {
     QListView* view = list();
     const QPoint at = centreOf(view, title);
@@ -83,24 +117,23 @@ void ShellFixture::rightClick(const QString& title) const
     QTest::mouseRelease(view->viewport(), Qt::RightButton, Qt::NoModifier, at);
 }
 
-float ShellFixture::storedFloat(const QString& name) const
+void ProgramFixture::choose(const char* name)
+{
+    QAction* item = program.newItem().findChild<QAction*>(QLatin1String(name));
+    QVERIFY2(item, name);
+    item->trigger();
+}
+
+float ProgramFixture::storedFloat(const QString& name) const
 {
     return toSingle(SettingsKey::open(Keys::Settings).read(name), name);
 }
 
-void ShellFixture::setStored(const QString& name, const QVariant& data) const
+void ProgramFixture::setStored(const QString& name, const QVariant& data) const
 {
     QSettings store(SettingsKey::fileFor(Keys::Settings), QSettings::IniFormat);
     if (data.isValid())
         store.setValue(name, data);
     else
         store.remove(name);
-}
-
-QStringList ShellFixture::messageTexts() const
-{
-    QStringList texts;
-    for (const MessageBox::Shown& shown : seams.messages)
-        texts.append(shown.title + QLatin1Char('|') + shown.text);
-    return texts;
 }

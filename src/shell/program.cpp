@@ -1,0 +1,159 @@
+// SPDX-License-Identifier: MIT
+#include "program.h"
+
+#include "errorreport.h"
+#include "exporter.h"
+#include "main_window.h"
+#include "newitem.h"
+
+#include <QScopeGuard>
+#include <QTimer>
+
+Program::Program() = default;
+
+Program::~Program()
+{
+    delete m_main.data();
+    delete m_newItem.data();
+    delete m_exporter.data();
+}
+
+void Program::showMain()
+{
+    if (!m_main) {
+        auto* main = new Main(*this);
+        bool loaded = false;
+        // The start-up sequence arms no error handler: a missing key or value ends the program.
+        ErrorReport::unhandled(*this, [main, &loaded] {
+            main->Form_Load();
+            loaded = true;
+        });
+        if (!loaded) {
+            delete main;
+            return;
+        }
+        m_main = main;
+    }
+    m_main->showWindow();
+}
+
+Main* Program::loadedMain() const
+{
+    return m_main;
+}
+
+NewItem* Program::loadedNewItem() const
+{
+    return m_newItem;
+}
+
+Exporter* Program::loadedExporter() const
+{
+    return m_exporter;
+}
+
+void Program::hideMain()
+{
+    if (m_main)
+        m_main->hide();
+}
+
+void Program::unloadMain()
+{
+    Main* main = m_main;
+    if (!main)
+        return;
+    m_main = nullptr;
+    // The unload is never cancelled: the window goes even when its position cannot be stored,
+    // and that failure then goes on to the command that unloaded it.
+    const auto destroy = qScopeGuard([this, main] {
+        // The tray icon goes with the window now, not when the window is finally deleted: a
+        // list refresh puts the new window's icon up at once.
+        main->takeTrayIconDown();
+        destroyLater(main);
+        endWhenNoneIsLoaded();
+    });
+    main->Form_Unload();
+}
+
+void Program::refreshList()
+{
+    try {
+        unloadMain();
+    } catch (...) {
+        // The list comes back even when the position could not be stored.
+        showMain();
+        throw;
+    }
+    showMain();
+}
+
+void Program::restoreMain()
+{
+    hideMain();
+    showMain();
+}
+
+NewItem& Program::newItem()
+{
+    if (!m_newItem)
+        m_newItem = new NewItem(*this);
+    return *m_newItem;
+}
+
+void Program::unloadNewItem()
+{
+    NewItem* newItem = m_newItem;
+    if (!newItem)
+        return;
+    m_newItem = nullptr;
+    newItem->closeMenu();
+    destroyLater(newItem);
+    endWhenNoneIsLoaded();
+}
+
+Exporter& Program::exporter()
+{
+    if (!m_exporter)
+        m_exporter = new Exporter(*this);
+    return *m_exporter;
+}
+
+void Program::unloadExporter()
+{
+    Exporter* exporter = m_exporter;
+    if (!exporter)
+        return;
+    m_exporter = nullptr;
+    destroyLater(exporter);
+    endWhenNoneIsLoaded();
+}
+
+int Program::loadedCount() const
+{
+    return int(bool(m_main)) + int(bool(m_newItem)) + int(bool(m_exporter));
+}
+
+void Program::end(int status)
+{
+    emit ended(status);
+}
+
+void Program::destroyLater(QWidget* window)
+{
+    window->hide();
+    window->deleteLater();
+}
+
+void Program::endWhenNoneIsLoaded()
+{
+    // Qt's own quit-on-last-window-closed cannot be used: it counts hidden windows as closed.
+    if (loadedCount() > 0 || m_endCheckPending)
+        return;
+    m_endCheckPending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_endCheckPending = false;
+        if (loadedCount() == 0)
+            end(0);
+    });
+}

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class Exporter;
+class Main;
+class NewItem;
+class QWidget;
+
+/// The program: it owns its three windows, each existing once. Naming a window that is not
+/// loaded loads it (hidden); unloading runs its Unload and destroys it, so that the next load
+/// starts afresh. The program ends when no window is loaded any more, or at once through end().
+class Program : public QObject {
+    Q_OBJECT
+public:
+    Program();
+    /// Destroys the windows still loaded, without their Unload: the program has ended.
+    ~Program() override;
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    /// Shows the main window, loading it first (its start-up sequence) when it is not loaded.
+    /// A failing start-up sequence ends the program with the top-level report; the window is
+    /// then not loaded.
+    void showMain();
+    /// Hides the main window; it stays loaded, with its tray icon.
+    void hideMain();
+    /// Unloads the main window, storing its position; nothing when it is not loaded. The
+    /// window goes in any case; a failure to store the position is thrown afterwards, to the
+    /// command that unloaded it.
+    void unloadMain();
+    /// Unload, then show: the list is never edited in place; it is re-read whenever the folder
+    /// may have changed. The list comes back also when the position could not be stored.
+    void refreshList();
+    /// Hide, then show: a hidden window comes back, a visible one is shown anew.
+    void restoreMain();
+    /// The main window while it is loaded, else nullptr.
+    Main* loadedMain() const;
+
+    /// The add-link window, loaded hidden when it is not loaded.
+    NewItem& newItem();
+    NewItem* loadedNewItem() const;
+    void unloadNewItem();
+
+    /// The export window, loaded hidden when it is not loaded.
+    Exporter& exporter();
+    Exporter* loadedExporter() const;
+    void unloadExporter();
+
+    /// How many of the three windows are loaded.
+    int loadedCount() const;
+
+    /// Ends the program with `status` at once: ended() is emitted, and no window's Unload runs.
+    void end(int status);
+
+signals:
+    /// The program has ended; main() leaves the event loop with `status`.
+    void ended(int status);
+
+private:
+    /// Hides `window`, which is no longer loaded, and destroys it once control is back in the
+    /// event loop (the unload may come from one of its own handlers).
+    void destroyLater(QWidget* window);
+    /// After an unload: ends the program if no window is loaded once control is back in the
+    /// event loop. A list refresh unloads the main window and loads it again within one
+    /// handler, which must not end it.
+    void endWhenNoneIsLoaded();
+
+    QPointer<Main> m_main;
+    QPointer<NewItem> m_newItem;
+    QPointer<Exporter> m_exporter;
+    bool m_endCheckPending = false;
+};
