@@ -145,17 +145,17 @@ void TestLinksCli::helpAndVersion()
 void TestLinksCli::list_data()
 {
     QTest::addColumn<QStringList>("options");
-    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<char>("end");
 
-    QTest::newRow("lines") << QStringList{} << QByteArray("Alpha\nbeta\nCaf\xc3\xa9 au lait\n-dash\n");
-    QTest::newRow("-0") << QStringList{"-0"} << QByteArray("Alpha\0beta\0Caf\xc3\xa9 au lait\0-dash\0", 33);
-    QTest::newRow("--null") << QStringList{"--null"} << QByteArray("Alpha\0beta\0Caf\xc3\xa9 au lait\0-dash\0", 33);
+    QTest::newRow("lines") << QStringList{} << '\n';
+    QTest::newRow("-0") << QStringList{"-0"} << '\0';
+    QTest::newRow("--null") << QStringList{"--null"} << '\0';
 }
 
 void TestLinksCli::list()
 {
     QFETCH(QStringList, options);
-    QFETCH(QByteArray, out);
+    QFETCH(char, end);
     TestEnvironment env;
     env.provision();
     for (const QString& title : QStringList{"beta", "Alpha", "Caf\u00e9 au lait", "-dash"})
@@ -165,7 +165,7 @@ void TestLinksCli::list()
     const Outcome outcome = runLinks(QStringList{QStringLiteral("list")} + options);
     QCOMPARE(outcome.err, QByteArray());
     QCOMPARE(outcome.status, 0);
-    QCOMPARE(outcome.out, out);
+    QCOMPARE(outcome.out, QByteArray("-dash\nAlpha\nbeta\nCaf\xc3\xa9 au lait\n").replace('\n', end));
 }
 
 void TestLinksCli::url()
@@ -194,7 +194,8 @@ void TestLinksCli::failures_data()
                                                "of <links>";
     QTest::newRow("list without a store")
         << false << QStringList{"list"}
-        << "Error 440: Key not found: \\HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Setup";
+        << "Error 440: Key not found: \\HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Setup "
+           "(<root>/config/Microsoft/Windows/CurrentVersion/Setup.conf)";
     QTest::newRow("import of a missing file")
         << true << QStringList{"import", "<root>/nothing.hmb"} << "Error 53: File not found: <root>/nothing.hmb";
     QTest::newRow("export into a missing folder") << true << QStringList{"export-html", "<root>/no/links.html"}
@@ -211,10 +212,10 @@ void TestLinksCli::failures()
     QFETCH(QStringList, arguments);
     QFETCH(QString, message);
     TestEnvironment env;
-    if (provisioned) {
+    if (provisioned)
         env.provision();
+    if (arguments.contains(QLatin1String("Empty")))
         env.putLinkFile(QStringLiteral("Empty"), QByteArray());
-    }
     for (QString& argument : arguments)
         argument.replace(QLatin1String("<root>"), env.root());
     message.replace(QLatin1String("<links>"), native(env.linkFolder())).replace(QLatin1String("<root>"), env.root());
