@@ -1,0 +1,292 @@
+// SPDX-License-Identifier: MIT
+// Reading a browser's bookmark file: libxml2's HTML parser, driven through SAX callbacks, so
+// that no document tree is built and memory stays bounded by what is kept of the bookmarks.
+#include "bookmarks.h"
+
+#include "error.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <libxml/HTMLparser.h>
+#include <libxml/parser.h>
+#include <libxml/parserInternals.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+/// The anchor text kept for a title: far more than a link title can hold, but bounded.
+constexpr qsizetype maxTitleChars = 16 * 1024;
+
+Error openError(const QString& path, int code)
+{
+    const QString name = QDir::toNativeSeparators(path);
+    if (code == ENOENT)
+        return Error::forFile(
+            QFileInfo(QFileInfo(path).absolutePath()).isDir() ? Error::FileNotFound : Error::PathNotFound, name);
+    if (code == EACCES || code == EPERM)
+        return Error::forFile(Error::PermissionDenied, name);
+    return Error::forFile(Error::PathFileAccess, name);
+}
+
+/// Opens a regular file for reading. A pipe, a device or a folder is refused without
+/// waiting on it: the open does not block and the type is checked on the open file.
+void openRegular(QFile& file)
+{
+    const QString path = file.fileName();
+    if (path.isEmpty())
+        throw Error::standard(Error::BadFileName, QStringLiteral("the file name is empty"));
+    const QString name = QDir::toNativeSeparators(path);
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        throw openError(path, errno);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        throw Error::standard(Error::PathFileAccess, name + QStringLiteral(" (not a regular file)"));
+    }
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw Error::forFile(Error::PathFileAccess, name);
+    }
+#else
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        throw Error::standard(Error::PathFileAccess, name + QStringLiteral(" (not a regular file)"));
+    if (!file.open(QIODevice::ReadOnly))
+        throw openError(path, info.exists() ? EACCES : ENOENT);
+#endif
+}
+
+/// At most `limit` bytes of the file; `more` tells whether it holds more. Read in chunks, so
+/// that a small file costs no more than its size.
+QByteArray readHead(QFile& file, qint64 limit, bool* more)
+{
+    constexpr qint64 chunk = 64 * 1024;
+    QByteArray bytes;
+    while (bytes.size() <= limit) {
+        const qsizetype at = bytes.size();
+        bytes.resize(at + std::min(chunk, limit + 1 - at));
+        const qint64 got = file.read(bytes.data() + at, bytes.size() - at);
+        if (got < 0)
+            throw Error::forFile(Error::PathFileAccess, QDir::toNativeSeparators(file.fileName()));
+        bytes.resize(at + got);
+        if (got == 0)
+            break;
+    }
+    *more = bytes.size() > limit;
+    bytes.truncate(limit);
+    return bytes;
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
+}
+
+/// Skips blanks from `at`; returns the new position.
+qsizetype skipBlanks(const QByteArray& bytes, qsizetype at)
+{
+    while (at < bytes.size() && isBlank(bytes[at]))
+        ++at;
+    return at;
+}
+
+/// Matches `word` at `at` in any letter case; returns the position after it, or -1.
+qsizetype match(const QByteArray& bytes, qsizetype at, const char* word)
+{
+    const qsizetype length = qsizetype(std::strlen(word));
+    if (bytes.mid(at, length).compare(QByteArray(word), Qt::CaseInsensitive) != 0)
+        return -1;
+    return at + length;
+}
+
+/// Open elements the parser looked through in vain before the rest of a file is left unread.
+constexpr qint64 wastedSearchBudget = 50'000'000;
+
+/// What the SAX callbacks build: the bookmarks so far, the anchor being read, the depth.
+struct ParseState {
+    htmlParserCtxtPtr context = nullptr;
+    Bookmarks::ParsedFile result;
+    int depth = 0;
+    bool inAnchor = false;
+    Bookmarks::Bookmark anchor;
+    // The parser searches its stack of open elements for every end tag. A search that
+    // closes elements is paid for by them; one that closes nothing (it reports an error and
+    // no element ends after it) is wasted, and a file of such end tags below deep nesting
+    // would take hours. The waste is counted and bounded.
+    qint64 pendingSearch = 0;
+    qint64 wastedSearch = 0;
+};
+
+void stop(ParseState& state)
+{
+    state.result.cut = true;
+    xmlStopParser(state.context);
+}
+
+/// Charges the last error's search unless an element ended after it.
+void charge(ParseState& state)
+{
+    state.wastedSearch += state.pendingSearch;
+    state.pendingSearch = 0;
+    if (state.wastedSearch > wastedSearchBudget)
+        stop(state);
+}
+
+QString text(const xmlChar* value)
+{
+    return value ? QString::fromUtf8(reinterpret_cast<const char*>(value)) : QString();
+}
+
+bool isAnchor(const xmlChar* name)
+{
+    return name && xmlStrcasecmp(name, BAD_CAST "a") == 0;
+}
+
+void finishAnchor(ParseState& state)
+{
+    if (!state.inAnchor)
+        return;
+    state.inAnchor = false;
+    state.result.bookmarks.append(std::move(state.anchor));
+    state.anchor = {};
+}
+
+void startElement(void* data, const xmlChar* name, const xmlChar** attributes)
+{
+    auto& state = *static_cast<ParseState*>(data);
+    charge(state);
+    // Each bookmark of a folder nests one level deeper (the parser never closes a <DT>), so
+    // the bound is far above any browser's folders.
+    if (++state.depth > Bookmarks::maxDepth) {
+        stop(state);
+        return;
+    }
+    if (!isAnchor(name))
+        return;
+    finishAnchor(state); // an anchor inside an anchor ends the first
+    state.inAnchor = true;
+    for (const xmlChar** at = attributes; at && at[0]; at += 2) {
+        if (xmlStrcasecmp(at[0], BAD_CAST "href") == 0) {
+            state.anchor.url = text(at[1]);
+            break;
+        }
+    }
+}
+
+void endElement(void* data, const xmlChar* name)
+{
+    auto& state = *static_cast<ParseState*>(data);
+    state.pendingSearch = 0;
+    --state.depth;
+    if (isAnchor(name))
+        finishAnchor(state);
+}
+
+void characters(void* data, const xmlChar* chars, int length)
+{
+    auto& state = *static_cast<ParseState*>(data);
+    charge(state);
+    if (!state.inAnchor || state.anchor.title.size() >= maxTitleChars)
+        return;
+    state.anchor.title += QString::fromUtf8(reinterpret_cast<const char*>(chars), length);
+}
+
+void parseError(void* data, const char*, ...)
+{
+    auto& state = *static_cast<ParseState*>(data);
+    charge(state);
+    state.pendingSearch = state.depth;
+}
+
+bool isUtf8(const QByteArray& bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    [[maybe_unused]] const QString decoded = utf8(bytes);
+    return !utf8.hasError();
+}
+
+} // namespace
+
+namespace Bookmarks {
+
+bool isBookmarkFile(const QString& path)
+{
+    QByteArray head;
+    try {
+        QFile file(path);
+        openRegular(file);
+        bool more = false;
+        head = readHead(file, 4096, &more);
+    } catch (const Error&) {
+        return false;
+    }
+    qsizetype at = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    at = match(head, skipBlanks(head, at), "<!doctype");
+    if (at < 0 || at >= head.size() || !isBlank(head[at]))
+        return false;
+    at = match(head, skipBlanks(head, at), "netscape-bookmark-file-1");
+    return at >= 0 && match(head, skipBlanks(head, at), ">") >= 0;
+}
+
+ParsedFile parse(const QByteArray& html)
+{
+    ParseState state;
+    xmlInitParser();
+    htmlParserCtxtPtr context = htmlCreateMemoryParserCtxt(html.constData(), int(html.size()));
+    if (!context)
+        throw Error::standard(Error::FieldTooLong, QStringLiteral("no memory to read the bookmarks"));
+    state.context = context;
+
+    // Only our callbacks: no tree, no error printing, no entity or DTD loading.
+    std::memset(context->sax, 0, sizeof(*context->sax));
+    context->sax->startElement = startElement;
+    context->sax->endElement = endElement;
+    context->sax->characters = characters;
+    context->sax->ignorableWhitespace = characters;
+    context->userData = &state;
+    int options = HTML_PARSE_RECOVER | HTML_PARSE_NONET | HTML_PARSE_NOERROR | HTML_PARSE_NOWARNING;
+    // Browsers write UTF-8; a file that is valid UTF-8 is read as such whatever it declares.
+    if (isUtf8(html)) {
+        options |= HTML_PARSE_IGNORE_ENC;
+        xmlSwitchEncoding(context, XML_CHAR_ENCODING_UTF8);
+    }
+    htmlCtxtUseOptions(context, options);
+    // Errors are only counted, never printed.
+    context->sax->error = parseError;
+    htmlParseDocument(context);
+    charge(state);
+    finishAnchor(state);
+    htmlFreeParserCtxt(context);
+    return std::move(state.result);
+}
+
+ParsedFile readFile(const QString& path)
+{
+    QFile file(path);
+    openRegular(file);
+    bool more = false;
+    const QByteArray bytes = readHead(file, maxFileBytes, &more);
+    if (more)
+        throw Error::standard(Error::FieldTooLong,
+                              QStringLiteral("%1 is larger than %2 MiB, too large for a bookmark file")
+                                  .arg(QDir::toNativeSeparators(path))
+                                  .arg(maxFileBytes >> 20));
+    file.close();
+    return parse(bytes);
+}
+
+} // namespace Bookmarks

@@ -1,0 +1,320 @@
+// SPDX-License-Identifier: MIT
+#include "bookmarks.h"
+
+#include "error.h"
+#include "links.h"
+#include "records.h"
+
+#include <QDir>
+#include <QSet>
+#include <QTextBoundaryFinder>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace {
+
+bool isSeparator(QChar c)
+{
+    return c == QLatin1Char('/') || c == QDir::separator();
+}
+
+/// Controls that change the direction of the text around them: in a list of titles they
+/// would make one title read as another.
+bool isDirectionControl(char16_t c)
+{
+    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+bool isLineBreak(char16_t c)
+{
+    return c == 0x2028 || c == 0x2029;
+}
+
+/// The title with nothing the folder or the list cannot take, before any shortening.
+QString cleaned(const QString& title)
+{
+    // A lone surrogate has no file name; the round trip makes it a replacement character.
+    const QString whole = QString::fromUtf8(title.toUtf8());
+    QString text;
+    text.reserve(whole.size());
+    for (const QChar c : whole) {
+        if (isDirectionControl(c.unicode()))
+            continue;
+        if (isSeparator(c))
+            text += QLatin1Char('-');
+        else if (c.category() == QChar::Other_Control || isLineBreak(c.unicode()))
+            text += QLatin1Char(' ');
+        else
+            text += c;
+    }
+    text = text.trimmed();
+    // A leading dot hides the file; dots and blanks in front of the first other character go.
+    qsizetype start = 0;
+    while (start < text.size() && (text[start] == QLatin1Char('.') || text[start].isSpace()))
+        ++start;
+    return text.mid(start);
+}
+
+qsizetype utf8Size(QStringView text)
+{
+    return text.toUtf8().size();
+}
+
+/// The longest start of `text` that fits `bytes` of UTF-8, cut between two characters as
+/// the user sees them, or between two code points when a single character is too long.
+QString shortened(const QString& text, qsizetype bytes)
+{
+    if (utf8Size(text) <= bytes)
+        return text;
+    qsizetype fits = 0;
+    qsizetype used = 0;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    for (qsizetype at = graphemes.toNextBoundary(); at > 0; at = graphemes.toNextBoundary()) {
+        used += utf8Size(QStringView(text).mid(fits, at - fits));
+        if (used > bytes)
+            break;
+        fits = at;
+    }
+    if (fits == 0) {
+        used = 0;
+        for (qsizetype at = 0; at < text.size();) {
+            const qsizetype step = (text[at].isHighSurrogate() && at + 1 < text.size()) ? 2 : 1;
+            used += utf8Size(QStringView(text).mid(at, step));
+            if (used > bytes)
+                break;
+            at += step;
+            fits = at;
+        }
+    }
+    return text.left(fits).trimmed();
+}
+
+QString hostOf(const QString& url)
+{
+    return QUrl(url).host();
+}
+
+/// The URL as a browser takes it from an attribute: surrounding blanks and controls go, and
+/// so do tabs and line ends inside it. NUL would be lost in the link file.
+QString normalisedUrl(const QString& url)
+{
+    QString text;
+    text.reserve(url.size());
+    for (const QChar c : url) {
+        if (c != QLatin1Char('\t') && c != QLatin1Char('\r') && c != QLatin1Char('\n') && c != QChar(0))
+            text += c;
+    }
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text[start].unicode() <= 0x20)
+        ++start;
+    while (end > start && text[end - 1].unicode() <= 0x20)
+        --end;
+    return text.mid(start, end - start);
+}
+
+/// The scheme of a URL in lower case ("http"), or empty when it has none.
+QString schemeOf(const QString& url)
+{
+    const qsizetype colon = url.indexOf(QLatin1Char(':'));
+    if (colon <= 0)
+        return QString();
+    for (qsizetype i = 0; i < colon; ++i) {
+        const char16_t c = url[i].unicode();
+        const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        const bool other = (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+        if (!letter && !(i > 0 && other))
+            return QString();
+    }
+    return url.left(colon).toLower();
+}
+
+/// Why a URL is not taken, or empty when it is.
+QString skipReason(const QString& url)
+{
+    if (url.isEmpty())
+        return QStringLiteral("no address");
+    const QString scheme = schemeOf(url);
+    if (scheme.isEmpty())
+        return QStringLiteral("no scheme");
+    static const QStringList taken = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ftp"),
+                                      QStringLiteral("file")};
+    if (!taken.contains(scheme))
+        return scheme + QLatin1Char(':');
+    // The link file's reader would refuse it, so it would be a link that never opens.
+    if (utf8Size(Links::storableUrl(url)) > Records::Reader::maxFieldBytes)
+        return QStringLiteral("address too long");
+    return QString();
+}
+
+/// Names compared as the folder's file system compares them.
+QString nameKey(const QString& name)
+{
+#if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)
+    return name.toCaseFolded();
+#else
+    return name;
+#endif
+}
+
+/// The link folder as the import finds it: every name in it (links or not) and every URL
+/// its links hold, read once.
+struct FolderContents {
+    QSet<QString> names;
+    QSet<QString> urls;
+    QHash<QString, int> lastSuffix;
+};
+
+FolderContents readFolder(const QString& folder)
+{
+    FolderContents contents;
+    const QStringList links = Links::listLinks(folder);
+    for (const QString& name :
+         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        contents.names.insert(nameKey(name));
+    for (const QString& title : links) {
+        try {
+            contents.urls.insert(Links::readLinkUrl(folder, title));
+        } catch (const Error&) {
+            // An unreadable link holds no URL to compare with; its name stays taken.
+        }
+    }
+    return contents;
+}
+
+/// The first of "title", "title (2)", "title (3)"... that no file of the folder has.
+QString freeTitle(FolderContents& contents, const QString& title, const QString& url)
+{
+    const QString base = Bookmarks::linkTitle(title, url);
+    if (!contents.names.contains(nameKey(base)))
+        return base;
+    // Counting on from the last suffix given to this title keeps many equal titles linear.
+    int& last = contents.lastSuffix[nameKey(base)];
+    for (int n = std::max(last, 1) + 1;; ++n) {
+        const QString candidate = Bookmarks::linkTitle(title, url, QStringLiteral(" (%1)").arg(n));
+        if (!contents.names.contains(nameKey(candidate))) {
+            last = n;
+            return candidate;
+        }
+    }
+}
+
+QString counted(int count, const QString& one, const QString& many)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? one : many);
+}
+
+} // namespace
+
+namespace Bookmarks {
+
+QString linkTitle(const QString& title, const QString& url, const QString& suffix)
+{
+    QString text = cleaned(title);
+    if (text.isEmpty())
+        text = cleaned(hostOf(url));
+    if (text.isEmpty())
+        text = cleaned(url);
+    if (text.isEmpty())
+        text = QStringLiteral("Bookmark");
+    return shortened(text, maxTitleBytes - utf8Size(suffix)) + suffix;
+}
+
+int ImportSummary::skippedCount() const
+{
+    int count = 0;
+    for (const int n : skipped)
+        count += n;
+    return count;
+}
+
+QString ImportSummary::text() const
+{
+    QStringList lines;
+    lines << counted(added, QStringLiteral("link added."), QStringLiteral("links added."));
+    lines << counted(alreadyThere, QStringLiteral("was already there."), QStringLiteral("were already there."));
+    QString skippedLine = counted(skippedCount(), QStringLiteral("skipped"), QStringLiteral("skipped"));
+    if (!skipped.isEmpty()) {
+        QList<QPair<QString, int>> reasons;
+        for (auto it = skipped.cbegin(); it != skipped.cend(); ++it)
+            reasons.append({it.key(), it.value()});
+        std::stable_sort(reasons.begin(), reasons.end(),
+                         [](const auto& a, const auto& b) { return a.second > b.second; });
+        QStringList parts;
+        for (const auto& [reason, n] : reasons)
+            parts << QStringLiteral("%1 %2").arg(n).arg(reason);
+        skippedLine += QStringLiteral(": ") + parts.join(QStringLiteral(", ")) +
+                       QStringLiteral(" (only http, https, ftp and file links are taken)");
+    }
+    lines << skippedLine + QLatin1Char('.');
+    if (cut)
+        lines << QStringLiteral("The file is broken or nested too deeply to be read to its end; the bookmarks "
+                                "after that point were not read.");
+    return lines.join(QLatin1Char('\n'));
+}
+
+ImportSummary importBookmarks(const QString& path, const QString& folder, const Progress& progress)
+{
+    const ParsedFile file = readFile(path);
+    FolderContents contents = readFolder(folder);
+    ImportSummary summary;
+    summary.cut = file.cut;
+    const int total = int(file.bookmarks.size());
+    int done = 0;
+    for (const Bookmark& bookmark : file.bookmarks) {
+        const QString url = normalisedUrl(bookmark.url);
+        const QString reason = skipReason(url);
+        const QString stored = Links::storableUrl(url);
+        if (!reason.isEmpty()) {
+            ++summary.skipped[reason];
+        } else if (contents.urls.contains(stored)) {
+            ++summary.alreadyThere;
+        } else {
+            const QString title = freeTitle(contents, bookmark.title, url);
+            Links::writeLink(folder, title, url);
+            contents.names.insert(nameKey(title));
+            contents.urls.insert(stored);
+            ++summary.added;
+        }
+        ++done;
+        if (progress && (done % 64 == 0 || done == total))
+            progress(done, total);
+    }
+    if (progress && total == 0)
+        progress(0, 0);
+    return summary;
+}
+
+int exportLinks(const QString& folder, const QString& path)
+{
+    QByteArray html = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
+                      "<!-- Written by Hopmark: the links of its link folder. -->\n"
+                      "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
+                      "<TITLE>Bookmarks</TITLE>\n"
+                      "<H1>Bookmarks</H1>\n"
+                      "<DL><p>\n"
+                      "    <DT><H3>Hopmark</H3>\n"
+                      "    <DL><p>\n";
+    int count = 0;
+    for (const QString& title : Links::listLinks(folder)) {
+        QString url;
+        try {
+            url = Links::readLinkUrl(folder, title);
+        } catch (const Error& error) {
+            // Deleted since the folder was listed: it is no longer one of the links.
+            if (error.number() == Error::FileNotFound)
+                continue;
+            throw;
+        }
+        html +=
+            "        <DT><A HREF=\"" + url.toHtmlEscaped().toUtf8() + "\">" + title.toHtmlEscaped().toUtf8() + "</A>\n";
+        ++count;
+    }
+    html += "    </DL><p>\n"
+            "</DL><p>\n";
+    Records::writeFile(path, html);
+    return count;
+}
+
+} // namespace Bookmarks

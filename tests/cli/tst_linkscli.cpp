@@ -1,0 +1,396 @@
+// SPDX-License-Identifier: MIT
+// The real hopmark-links, run as a script runs it, in a temporary store.
+#include "books.h"
+#include "error.h"
+#include "links.h"
+#include "settings.h"
+#include "testenv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTest>
+
+#include <utility>
+
+namespace {
+
+struct Outcome {
+    int status = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Outcome runLinks(const QStringList& arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(HOPMARK_LINKS), arguments);
+    Outcome outcome;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return outcome;
+    outcome.status = process.exitCode();
+    outcome.out = process.readAllStandardOutput();
+    outcome.err = process.readAllStandardError();
+    return outcome;
+}
+
+QString native(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+/// A browser that writes the arguments it is started with to a file, one a line.
+QString fakeBrowser(const TestEnvironment& env)
+{
+    const QString path =
+        env.putFile(QStringLiteral("browser.sh"), "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.argv.tmp\"\n"
+                                                  "mv \"$0.argv.tmp\" \"$0.argv\"\n");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+QByteArray startedWith(const QString& browser)
+{
+    return TestEnvironment::readAll(browser + QStringLiteral(".argv"));
+}
+
+const QByteArray bookmarkFile = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
+                                "<DT><A HREF=\"http://one/\">One</A>\n"
+                                "<DT><A HREF=\"http://a/\">Again</A>\n"
+                                "<DT><A HREF=\"javascript:x()\">Script</A>\n"
+                                "</DL><p>\n";
+
+} // namespace
+
+class TestLinksCli : public QObject {
+    Q_OBJECT
+
+private slots:
+    void usageErrors_data();
+    void usageErrors();
+    void helpAndVersion_data();
+    void helpAndVersion();
+    void list_data();
+    void list();
+    void url();
+    void failures_data();
+    void failures();
+    void openStartsTheBrowser_data();
+    void openStartsTheBrowser();
+    void openRefuses_data();
+    void openRefuses();
+    void pickerOneLiner();
+    void add();
+    void importBook();
+    void importNotABook();
+    void importBookmarks();
+    void exportHtml();
+};
+
+void TestLinksCli::usageErrors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("nothing") << QStringList{} << "no command given";
+    QTest::newRow("unknown command") << QStringList{"frobnicate"} << "unknown command: frobnicate";
+    QTest::newRow("url without title") << QStringList{"url"} << "usage: hopmark-links url TITLE";
+    QTest::newRow("add with one") << QStringList{"add", "Home"} << "usage: hopmark-links add TITLE URL";
+    QTest::newRow("list with one") << QStringList{"list", "x"} << "usage: hopmark-links list";
+    QTest::newRow("open with two") << QStringList{"open", "a", "b"} << "usage: hopmark-links open TITLE";
+    QTest::newRow("unknown option") << QStringList{"--bogus", "list"} << "Unknown option 'bogus'.";
+    QTest::newRow("-0 elsewhere") << QStringList{"-0", "url", "Home"} << "-0 goes with list only";
+}
+
+void TestLinksCli::usageErrors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    TestEnvironment env;
+    env.provision();
+    env.putLinkFile(QStringLiteral("Home"), "\"http://a/\"\r\n");
+    const Outcome outcome = runLinks(arguments);
+    QCOMPARE(outcome.status, 2);
+    QCOMPARE(outcome.out, QByteArray());
+    QCOMPARE(QString::fromUtf8(outcome.err),
+             QStringLiteral("hopmark-links: %1\nTry 'hopmark-links --help'.\n").arg(message));
+    QCOMPARE(env.links(), QStringList{"Home"});
+}
+
+void TestLinksCli::helpAndVersion_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::newRow("--help") << "--help";
+    QTest::newRow("-h") << "-h";
+    QTest::newRow("--version") << "--version";
+}
+
+void TestLinksCli::helpAndVersion()
+{
+    QFETCH(QString, option);
+    TestEnvironment env; // no store at all: neither needs one
+    const Outcome outcome = runLinks({option});
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(outcome.err, QByteArray());
+    if (option == QLatin1String("--version")) {
+        QCOMPARE(outcome.out, QByteArray("hopmark-links " HOPMARK_VERSION "\n"));
+        return;
+    }
+    for (const char* line : {"  list ", "  url TITLE ", "  open TITLE ", "  add TITLE URL ", "  import FILE ",
+                             "  export-html FILE ", "-0, --null", "--version"})
+        QVERIFY2(outcome.out.contains(line), line);
+}
+
+void TestLinksCli::list_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<char>("end");
+
+    QTest::newRow("lines") << QStringList{} << '\n';
+    QTest::newRow("-0") << QStringList{"-0"} << '\0';
+    QTest::newRow("--null") << QStringList{"--null"} << '\0';
+}
+
+void TestLinksCli::list()
+{
+    QFETCH(QStringList, options);
+    QFETCH(char, end);
+    TestEnvironment env;
+    env.provision();
+    for (const QString& title : QStringList{"beta", "Alpha", "Caf\u00e9 au lait", "-dash"})
+        Links::writeLink(env.linkFolder(), title, QStringLiteral("http://a/"));
+    env.putLinkFile(QStringLiteral(".hidden"), "\"http://h/\"\r\n");
+
+    const Outcome outcome = runLinks(QStringList{QStringLiteral("list")} + options);
+    QCOMPARE(outcome.err, QByteArray());
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(outcome.out, QByteArray("-dash\nAlpha\nbeta\nCaf\xc3\xa9 au lait\n").replace('\n', end));
+}
+
+void TestLinksCli::url()
+{
+    TestEnvironment env;
+    env.provision();
+    Links::writeLink(env.linkFolder(), QStringLiteral("-dash home"), QStringLiteral("http://a/b?c=d,e"));
+    const Outcome outcome = runLinks({QStringLiteral("url"), QStringLiteral("--"), QStringLiteral("-dash home")});
+    QCOMPARE(outcome.err, QByteArray());
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(outcome.out, QByteArray("http://a/b?c=d,e\n"));
+}
+
+void TestLinksCli::failures_data()
+{
+    QTest::addColumn<bool>("provisioned");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message"); // <links> stands for the link folder, <root> for the store
+
+    QTest::newRow("url of a missing link")
+        << true << QStringList{"url", "Gone"} << "Error 53: File not found: <links>Gone";
+    QTest::newRow("url of an empty link")
+        << true << QStringList{"url", "Empty"} << "Error 62: Input past end of file: <links>Empty";
+    QTest::newRow("url outside the folder") << true << QStringList{"url", "../Hopmark.conf"}
+                                            << "Error 52: Bad file name or number: \"../Hopmark.conf\" is not a link "
+                                               "of <links>";
+    QTest::newRow("list without a store")
+        << false << QStringList{"list"}
+        << "Error 440: Key not found: \\HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Setup "
+           "(<root>/config/Microsoft/Windows/CurrentVersion/Setup.conf)";
+    QTest::newRow("import of a missing file")
+        << true << QStringList{"import", "<root>/nothing.hmb"} << "Error 53: File not found: <root>/nothing.hmb";
+    QTest::newRow("export into a missing folder") << true << QStringList{"export-html", "<root>/no/links.html"}
+                                                  << "Error 76: Path not found: <root>/no/links.html";
+    QTest::newRow("add with a separator") << true << QStringList{"add", "a/b", "http://a/"}
+                                          << "Error 52: Bad file name \"a/b\": a title cannot hold a path separator";
+    QTest::newRow("add with an empty title")
+        << true << QStringList{"add", "", "http://a/"} << "Error 52: Bad file name \"\": a title cannot be empty";
+}
+
+void TestLinksCli::failures()
+{
+    QFETCH(bool, provisioned);
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    TestEnvironment env;
+    if (provisioned)
+        env.provision();
+    if (arguments.contains(QLatin1String("Empty")))
+        env.putLinkFile(QStringLiteral("Empty"), QByteArray());
+    for (QString& argument : arguments)
+        argument.replace(QLatin1String("<root>"), env.root());
+    message.replace(QLatin1String("<links>"), native(env.linkFolder())).replace(QLatin1String("<root>"), env.root());
+    const QStringList before = env.tree();
+
+    const Outcome outcome = runLinks(arguments);
+    QCOMPARE(outcome.status, 1);
+    QCOMPARE(outcome.out, QByteArray());
+    QCOMPARE(QString::fromUtf8(outcome.err), QStringLiteral("hopmark-links: ") + message + u'\n');
+    QCOMPARE(env.tree(), before);
+}
+
+void TestLinksCli::openStartsTheBrowser_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("url");
+
+    QTest::newRow("plain") << "Home"
+                           << "http://a/b";
+    QTest::newRow("blanks and shell characters") << "My $HOME; `x` & y"
+                                                 << "http://a/b?c=1&d=$(id) 'q'";
+    QTest::newRow("title with a dash") << "-x"
+                                       << "http://a/";
+}
+
+void TestLinksCli::openStartsTheBrowser()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, url);
+    TestEnvironment env;
+    const QString browser = fakeBrowser(env);
+    env.provision(1200, 300, browser);
+    Links::writeLink(env.linkFolder(), title, url);
+
+    const Outcome outcome = runLinks({QStringLiteral("open"), QStringLiteral("--"), title});
+    QCOMPARE(outcome.err, QByteArray());
+    QCOMPARE(outcome.status, 0);
+    QTRY_COMPARE(startedWith(browser), url.toUtf8() + '\n');
+}
+
+void TestLinksCli::openRefuses_data()
+{
+    QTest::addColumn<QString>("browser"); // <fake> for the recording browser
+    QTest::addColumn<QByteArray>("linkFile");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("vanished link") << "<fake>" << QByteArray() << "Error 53: File not found: <links>Home";
+    QTest::newRow("empty link file") << "<fake>" << QByteArray("") << "Error 62: Input past end of file: <links>Home";
+    QTest::newRow("missing browser") << "<root>/no-browser" << QByteArray("\"http://a/\"\r\n")
+                                     << "Error 53: File not found: <root>/no-browser";
+    QTest::newRow("no browser chosen") << "" << QByteArray("\"http://a/\"\r\n")
+                                       << "No browser program is chosen: the Browser value is empty. Choose one with "
+                                          "Browser... in the list's menu.";
+    QTest::newRow("url like an option") << "<fake>" << QByteArray("\"--new-window\"\r\n")
+                                        << "Error 5: Invalid procedure call or argument: the browser would take this "
+                                           "link for an option: --new-window";
+}
+
+void TestLinksCli::openRefuses()
+{
+    QFETCH(QString, browser);
+    QFETCH(QByteArray, linkFile);
+    QFETCH(QString, message);
+    TestEnvironment env;
+    const QString fake = fakeBrowser(env);
+    browser.replace(QLatin1String("<fake>"), fake).replace(QLatin1String("<root>"), env.root());
+    env.provision(1200, 300, browser);
+    if (!linkFile.isNull())
+        env.putLinkFile(QStringLiteral("Home"), linkFile);
+    message.replace(QLatin1String("<links>"), native(env.linkFolder())).replace(QLatin1String("<root>"), env.root());
+    if (!message.startsWith(QLatin1String("Error ")))
+        message = QStringLiteral("Error 441: ") + message;
+
+    const Outcome outcome = runLinks({QStringLiteral("open"), QStringLiteral("Home")});
+    QCOMPARE(outcome.status, 1);
+    QCOMPARE(QString::fromUtf8(outcome.err), QStringLiteral("hopmark-links: ") + message + u'\n');
+    QVERIFY(!QFile::exists(fake + QStringLiteral(".argv")));
+}
+
+void TestLinksCli::pickerOneLiner()
+{
+    // As the README shows it, with grep picking the line in place of rofi or dmenu.
+    TestEnvironment env;
+    const QString browser = fakeBrowser(env);
+    env.provision(1200, 300, browser);
+    Links::writeLink(env.linkFolder(), QStringLiteral("  Two  blanks 'quoted' \\"), QStringLiteral("http://two/"));
+    Links::writeLink(env.linkFolder(), QStringLiteral("-Dash"), QStringLiteral("http://dash/"));
+    Links::writeLink(env.linkFolder(), QStringLiteral("Other"), QStringLiteral("http://other/"));
+
+    for (const auto& [pick, url] : {std::pair{"Two", "http://two/"}, std::pair{"Dash", "http://dash/"}}) {
+        QFile::remove(browser + QStringLiteral(".argv"));
+        QProcess shell;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PATH"), QFileInfo(QStringLiteral(HOPMARK_LINKS)).absolutePath() + u':' +
+                                                       environment.value(QStringLiteral("PATH")));
+        environment.insert(QStringLiteral("PICK"), QString::fromLatin1(pick));
+        shell.setProcessEnvironment(environment);
+        shell.start(
+            QStringLiteral("/bin/sh"),
+            {QStringLiteral("-c"),
+             QStringLiteral("hopmark-links list | grep -e \"$PICK\" | xargs -r -d '\\n' hopmark-links open --")});
+        QVERIFY(shell.waitForFinished(60000));
+        QCOMPARE(shell.readAllStandardError(), QByteArray());
+        QCOMPARE(shell.exitCode(), 0);
+        QTRY_COMPARE(startedWith(browser), QByteArray(url) + '\n');
+    }
+}
+
+void TestLinksCli::add()
+{
+    TestEnvironment env;
+    env.provision();
+    env.putLinkFile(QStringLiteral("Home"), "\"http://old/\"\r\n");
+    const Outcome outcome = runLinks({QStringLiteral("add"), QStringLiteral("Home"), QStringLiteral("http://a/\"b\"")});
+    QCOMPARE(outcome.err, QByteArray());
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(env.links(), QStringList{"Home"});
+    QCOMPARE(env.linkFileBytes(QStringLiteral("Home")), QByteArray("\"http://a/%22b%22\"\r\n"));
+}
+
+void TestLinksCli::importBook()
+{
+    TestEnvironment env;
+    env.provision();
+    const QString book = env.root() + QStringLiteral("/three.hmb");
+    Books::writeBook(book, {"One", "http://1/", "Two", "http://2/", "Three", "http://3/", "", "", "", ""});
+    const Outcome outcome = runLinks({QStringLiteral("import"), book});
+    QCOMPARE(outcome.err, QByteArray());
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(outcome.out, "Book imported: " + book.toUtf8() + '\n');
+    QCOMPARE(env.links(), (QStringList{"One", "Three", "Two"}));
+}
+
+void TestLinksCli::importNotABook()
+{
+    TestEnvironment env;
+    env.provision();
+    const QString book = env.putFile(QStringLiteral("empty.hmb"), "\"\",\"\",\"Two\",\"http://2/\",,,,,,\r\n");
+    const Outcome outcome = runLinks({QStringLiteral("import"), book});
+    QCOMPARE(outcome.status, 1);
+    QCOMPARE(outcome.out, QByteArray());
+    QCOMPARE(outcome.err, "hopmark-links: " + book.toUtf8() + " is empty or not a valid book!\n");
+    QCOMPARE(env.links(), QStringList());
+}
+
+void TestLinksCli::importBookmarks()
+{
+    TestEnvironment env;
+    env.provision();
+    env.putLinkFile(QStringLiteral("A"), "\"http://a/\"\r\n");
+    // Named like a book: the content decides.
+    const QString file = env.putFile(QStringLiteral("bookmarks.hmb"), bookmarkFile);
+    const Outcome outcome = runLinks({QStringLiteral("import"), file});
+    QCOMPARE(outcome.err, QByteArray());
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(outcome.out, QByteArray("1 link added.\n1 was already there.\n1 skipped: 1 javascript: (only http, "
+                                     "https, ftp and file links are taken).\n"));
+    QCOMPARE(env.links(), (QStringList{"A", "One"}));
+}
+
+void TestLinksCli::exportHtml()
+{
+    TestEnvironment env;
+    env.provision();
+    Links::writeLink(env.linkFolder(), QStringLiteral("One"), QStringLiteral("http://1/"));
+    Links::writeLink(env.linkFolder(), QStringLiteral("Two"), QStringLiteral("http://2/"));
+    const QString file = env.root() + QStringLiteral("/hopmark-links.html");
+    const Outcome outcome = runLinks({QStringLiteral("export-html"), file});
+    QCOMPARE(outcome.err, QByteArray());
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(outcome.out, "2 links written to " + file.toUtf8() + '\n');
+    const QByteArray html = TestEnvironment::readAll(file);
+    QVERIFY(html.contains("<DT><A HREF=\"http://1/\">One</A>"));
+    QVERIFY(html.contains("<DT><A HREF=\"http://2/\">Two</A>"));
+}
+
+QTEST_GUILESS_MAIN(TestLinksCli)
+#include "tst_linkscli.moc"
