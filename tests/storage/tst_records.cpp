@@ -216,8 +216,8 @@ void TestRecords::writeFileReplaces()
 {
     TestEnvironment env;
     const QString path = env.root() + QStringLiteral("/file");
-    Records::writeFile(path, "old contents, longer than the new\r\n");
-    Records::writeFile(path, "new\r\n");
+    Records::writeFile(path, "old contents, longer than the new\r\n", Files::AtLink::Follow);
+    Records::writeFile(path, "new\r\n", Files::AtLink::Follow);
     QCOMPARE(TestEnvironment::readAll(path), QByteArray("new\r\n"));
     QCOMPARE(TestEnvironment::entries(env.root()), (QStringList{"config", "data", "file"}));
 }
@@ -227,10 +227,10 @@ void TestRecords::failedWriteKeepsOldFile()
     TestEnvironment env;
     const QString path = env.root() + QStringLiteral("/file");
     const QByteArray old("\"old\"\r\n");
-    Records::writeFile(path, old);
+    Records::writeFile(path, old, Files::AtLink::Follow);
     try {
         const WriteLimit limit(1024);
-        Records::writeFile(path, QByteArray(64 * 1024, 'x'));
+        Records::writeFile(path, QByteArray(64 * 1024, 'x'), Files::AtLink::Follow);
         QFAIL("the write did not fail");
     } catch (const Error& error) {
         QCOMPARE(error.number(), qint32(Error::PathFileAccess));
@@ -248,10 +248,10 @@ void TestRecords::failedWriteIntoReadOnlyFolder()
     const QString folder = env.root() + QStringLiteral("/ro");
     const QString path = folder + QStringLiteral("/file");
     QVERIFY(QDir().mkpath(folder));
-    Records::writeFile(path, "old");
+    Records::writeFile(path, "old", Files::AtLink::Follow);
     QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
     try {
-        Records::writeFile(path, "new");
+        Records::writeFile(path, "new", Files::AtLink::Follow);
         QFAIL("the write did not fail");
     } catch (const Error& error) {
         QCOMPARE(error.number(), qint32(Error::PermissionDenied));
@@ -279,7 +279,7 @@ void TestRecords::writeFileErrors()
     TestEnvironment env;
     const QString path = pathBelow(env, name);
     QString description;
-    QCOMPARE(errorOf([&] { Records::writeFile(path, "x"); }, &description), number);
+    QCOMPARE(errorOf([&] { Records::writeFile(path, "x", Files::AtLink::Follow); }, &description), number);
     QVERIFY2(description.contains(path), qPrintable(description));
     QCOMPARE(TestEnvironment::entries(env.root()), (QStringList{"config", "data"}));
 }
