@@ -24,13 +24,13 @@
 namespace {
 
 // A stored position converted to pixels. Nothing checks it against the screens (a place
-// off the screen is kept), but a value beyond any screen is held to a range that cannot
-// overflow the window system's coordinates.
+// off the screen is kept), but a value beyond any screen is held to the window system's
+// coordinate range (X11 keeps 16 bits), where it would otherwise wrap around.
 int pixelsFromTwips(float value)
 {
     if (std::isnan(value))
         return 0;
-    return qRound(std::clamp(double(value) / Twips::perPixel, -1e6, 1e6));
+    return qRound(std::clamp(double(value) / Twips::perPixel, -32768.0, 32767.0));
 }
 
 constexpr Qt::WindowFlags ToolWindowFlags = Qt::Tool | Qt::FramelessWindowHint;

@@ -30,7 +30,8 @@ void writeBook(const QString& path, const QStringList& fields)
                         QStringLiteral("Page %1: a URL cannot hold a NUL character").arg(page + 1));
         stored << title << url;
     }
-    Records::writeFile(path, Records::format(stored));
+    // The user chose the path: a symbolic link there is followed, as an editor would.
+    Records::writeFile(path, Records::format(stored), Files::AtLink::Follow);
 }
 
 QStringList readBook(const QString& path)

@@ -2,12 +2,11 @@
 #include "links.h"
 
 #include "error.h"
+#include "files.h"
 #include "records.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 
@@ -17,6 +16,23 @@ bool isSeparator(QChar c)
 {
     return c == QLatin1Char('/') || c == QDir::separator();
 }
+
+/// Characters that change how the text around them is shown without showing themselves:
+/// direction embeddings, overrides and isolates, and the line and paragraph separators. A
+/// title holding one could look like another title.
+bool isInvisibleLayout(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) || u == 0x2028 || u == 0x2029;
+}
+
+bool isControl(QChar c)
+{
+    return c.category() == QChar::Other_Control || isInvisibleLayout(c);
+}
+
+/// The longest file name the file systems we run on take, in bytes.
+constexpr qsizetype maxNameBytes = 255;
 
 /// The title as a message can show it: control characters spelled out.
 QString printable(const QString& title)
@@ -31,6 +47,8 @@ QString printable(const QString& title)
             text += QStringLiteral("\\r");
         else if (c.category() == QChar::Other_Control)
             text += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else if (isInvisibleLayout(c))
+            text += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
         else
             text += c;
     }
@@ -55,15 +73,6 @@ QString linkPath(const QString& folder, const QString& title)
     return folder + title;
 }
 
-/// The error for a file that is not there: its folder missing, or the file itself.
-Error missing(const QString& path)
-{
-    const QString name = QDir::toNativeSeparators(path);
-    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
-        return Error::forFile(Error::PathNotFound, name);
-    return Error::forFile(Error::FileNotFound, name);
-}
-
 } // namespace
 
 namespace Links {
@@ -78,10 +87,12 @@ void checkTitle(const QString& title)
         throw refused(title, QStringLiteral("hold a path separator"));
     if (title.contains(QChar(0)))
         throw refused(title, QStringLiteral("hold a NUL character"));
-    if (std::any_of(title.begin(), title.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+    if (std::any_of(title.begin(), title.end(), isControl))
         throw refused(title, QStringLiteral("hold a control character"));
     if (title.startsWith(QLatin1Char('.')))
         throw refused(title, QStringLiteral("start with a dot (the list would not show it)"));
+    if (QFile::encodeName(title).size() > maxNameBytes)
+        throw refused(title, QStringLiteral("be longer than %1 bytes: this title is too long").arg(maxNameBytes));
 }
 
 QString storableUrl(const QString& url)
@@ -104,7 +115,16 @@ QString storableUrl(const QString& url)
 void writeLink(const QString& folder, const QString& title, const QString& url)
 {
     checkTitle(title);
-    Records::writeFile(folder + title, Records::format({storableUrl(url)}));
+    const QByteArray record = Records::format({storableUrl(url)});
+    // The reader would refuse the field: URL text can grow on the way to the file (two
+    // bytes for an accented letter, three for each CR or LF).
+    if (record.size() - 4 > Records::Reader::maxFieldBytes)
+        throw Error::standard(Error::FieldTooLong, QStringLiteral("the URL is longer than %1 bytes as stored in %2")
+                                                       .arg(Records::Reader::maxFieldBytes)
+                                                       .arg(QDir::toNativeSeparators(folder + title)));
+    // A symbolic link of that name is replaced, not written through: the link folder is the
+    // only place a link write may change, whatever a name in it points to.
+    Records::writeFile(folder + title, record, Files::AtLink::Replace);
 }
 
 QString readLinkUrl(const QString& folder, const QString& title)
@@ -114,31 +134,12 @@ QString readLinkUrl(const QString& folder, const QString& title)
 
 void deleteLink(const QString& folder, const QString& title)
 {
-    const QString path = linkPath(folder, title);
-    QFile file(path);
-    if (file.remove())
-        return;
-    const QFileInfo info(path);
-    if (!info.exists() && !info.isSymLink())
-        throw missing(path);
-    const QString name = QDir::toNativeSeparators(path);
-    if (file.error() == QFileDevice::PermissionsError || !QFileInfo(info.absolutePath()).isWritable())
-        throw Error::forFile(Error::PermissionDenied, name);
-    throw Error::forFile(Error::PathFileAccess, name);
+    Files::remove(linkPath(folder, title));
 }
 
 QStringList listLinks(const QString& folder)
 {
-    if (!QFileInfo(folder).isDir())
-        throw Error::forFile(Error::PathNotFound, QDir::toNativeSeparators(folder));
-    QStringList names;
-    // Without QDir::Hidden and QDir::System: no dot files, no devices, sockets, pipes or
-    // broken symbolic links. The type comes from the directory entry where it is known.
-    QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        names.append(it.fileName());
-    }
+    QStringList names = Files::regularFileNames(folder);
     std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
         const int order = QString::compare(a, b, Qt::CaseInsensitive);
         return order != 0 ? order < 0 : a < b;

@@ -5,9 +5,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QIODevice>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 namespace {
@@ -43,44 +41,6 @@ QString fromWindows1252(const QByteArray& bytes)
     return text;
 }
 
-/// The error for a file that cannot be written, by what stands in the way.
-Error writeError(const QString& path, const QFileDevice& file)
-{
-    const QFileInfo info(path);
-    const QFileInfo folder(info.absolutePath());
-    const QString name = QDir::toNativeSeparators(path);
-    if (!folder.isDir())
-        return Error::forFile(Error::PathNotFound, name);
-    if (file.error() == QFileDevice::PermissionsError || !folder.isWritable() || (info.exists() && !info.isWritable()))
-        return Error::forFile(Error::PermissionDenied, name);
-    Error error = Error::forFile(Error::PathFileAccess, name);
-    if (!file.errorString().isEmpty())
-        error =
-            Error(error.number(), error.description() + QStringLiteral(" (") + file.errorString() + QLatin1Char(')'));
-    return error;
-}
-
-void openForReading(QFile& file)
-{
-    const QString path = file.fileName();
-    const QString name = QDir::toNativeSeparators(path);
-    if (path.isEmpty())
-        throw Error::standard(Error::BadFileName, QStringLiteral("the file name is empty"));
-    const QFileInfo info(path);
-    if (info.isDir())
-        throw Error::forFile(Error::PathFileAccess, name);
-    if (file.open(QIODevice::ReadOnly))
-        return;
-    if (!info.exists()) {
-        if (!QFileInfo(info.absolutePath()).isDir())
-            throw Error::forFile(Error::PathNotFound, name);
-        throw Error::forFile(Error::FileNotFound, name);
-    }
-    if (file.error() == QFileDevice::PermissionsError || !info.isReadable())
-        throw Error::forFile(Error::PermissionDenied, name);
-    throw Error::forFile(Error::PathFileAccess, name);
-}
-
 } // namespace
 
 namespace Records {
@@ -99,28 +59,19 @@ QByteArray format(const QStringList& fields)
     return record;
 }
 
-void writeFile(const QString& path, const QByteArray& bytes)
+void writeFile(const QString& path, const QByteArray& bytes, Files::AtLink atLink)
 {
     if (path.isEmpty())
         throw Error::standard(Error::BadFileName, QStringLiteral("the file name is empty"));
-    QSaveFile file(path);
-    // Writing in place would leave a partial file behind when the write fails.
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        throw writeError(path, file);
-    if (file.write(bytes) != bytes.size()) {
-        const Error error = writeError(path, file);
-        file.cancelWriting();
-        throw error;
-    }
-    if (!file.commit())
-        throw writeError(path, file);
+    Files::writeWhole(path, bytes, atLink);
 }
 
 QStringList readFile(const QString& path, int count)
 {
-    QFile file(path);
-    openForReading(file);
+    if (path.isEmpty())
+        throw Error::standard(Error::BadFileName, QStringLiteral("the file name is empty"));
+    QFile file;
+    Files::openRegular(file, path);
     Reader reader(file, QDir::toNativeSeparators(path));
     QStringList fields;
     fields.reserve(count);
@@ -138,9 +89,13 @@ bool Reader::fill()
     if (m_ended)
         return false;
     m_chunk.resize(chunkSize);
+    if (m_total >= maxTotalBytes)
+        throw Error::standard(Error::FieldTooLong,
+                              QStringLiteral("more than %1 bytes read from %2").arg(maxTotalBytes).arg(m_fileName));
     const qint64 got = m_device.read(m_chunk.data(), chunkSize);
     if (got < 0)
         throw Error::forFile(Error::PathFileAccess, m_fileName);
+    m_total += got;
     m_chunk.resize(got);
     m_at = 0;
     if (got == 0) {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "files.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -15,14 +17,15 @@ namespace Records {
 /// Fields are written as they stand; callers keep double quotes out of them.
 QByteArray format(const QStringList& fields);
 
-/// Writes `bytes` to `path` atomically (QSaveFile): on failure the old file stays as it was,
-/// no partial file is left, and the thrown Error names the file.
-void writeFile(const QString& path, const QByteArray& bytes);
+/// Writes `bytes` to `path` as a whole (Files::writeWhole): on failure the old file stays as
+/// it was, no partial file is left, and the thrown Error names the file.
+void writeFile(const QString& path, const QByteArray& bytes, Files::AtLink atLink);
 
 /// Opens `path`, reads `count` fields with a Reader and closes the file again. Throws, naming
 /// the file: Error::BadFileName for an empty name, Error::FileNotFound when it is missing,
-/// Error::PathNotFound when its folder is missing, Error::PermissionDenied or
-/// Error::PathFileAccess when it cannot be read (a folder, say), and the Reader's errors.
+/// Error::PathNotFound when its folder is missing, Error::PermissionDenied when it may not be
+/// read, Error::PathFileAccess when it is no regular file (a folder, pipe or device), and the
+/// Reader's errors.
 QStringList readFile(const QString& path, int count);
 
 /// Reads fields one at a time from an open device, never loading more than it needs.
@@ -36,13 +39,18 @@ QStringList readFile(const QString& path, int count);
 /// - NUL bytes are dropped.
 /// - Bytes that are not valid UTF-8 are taken as Windows-1252.
 /// - Reading when no field is left throws Error::InputPastEnd naming the file; a field
-///   longer than maxFieldBytes throws Error::FieldTooLong.
+///   longer than maxFieldBytes throws Error::FieldTooLong, and so does reading on past
+///   maxTotalBytes in all (blanks, line ends, NULs and skipped text count too), so no input
+///   keeps it reading for long.
 class Reader {
 public:
     Reader(QIODevice& device, QString fileName);
     QString readField();
 
     static constexpr qsizetype maxFieldBytes = 1 << 20;
+    /// Room for the ten longest fields of a book with their quotes, commas and line ends,
+    /// and then some: 12 MiB.
+    static constexpr qint64 maxTotalBytes = 12 * maxFieldBytes;
 
 private:
     bool fill();
@@ -56,6 +64,7 @@ private:
     QString m_fileName;
     QByteArray m_chunk;
     qsizetype m_at = 0;
+    qint64 m_total = 0;
     bool m_started = false;
     bool m_ended = false;
     bool m_skipPending = false;

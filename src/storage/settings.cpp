@@ -2,13 +2,19 @@
 #include "settings.h"
 
 #include "error.h"
+#include "fileerror.h"
+#include "files.h"
+#include "inifile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QStringList>
+
+#ifdef Q_OS_WIN
+#include <QSettings>
+#endif
 
 #include <charconv>
 #include <cmath>
@@ -86,22 +92,34 @@ QString doubleText(double value)
     return QString::number(value, 'g', QLocale::FloatingPointShortest);
 }
 
+/// A stored value as its text: numbers are stored as their text, which the INI format and
+/// the registry both keep as it stands, and which toSingle() reads back as the same number.
+QVariant storedForm(const QVariant& data)
+{
+    if (data.typeId() == QMetaType::Float)
+        return floatText(data.toFloat());
+    if (data.typeId() == QMetaType::Double)
+        return doubleText(data.toDouble());
+    return data;
+}
+
 } // namespace
 
-SettingsKey::SettingsKey(QString path, std::unique_ptr<QSettings> store)
-    : m_path(std::move(path)), m_store(std::move(store))
-{}
-
-SettingsKey::SettingsKey(SettingsKey&&) noexcept = default;
-SettingsKey& SettingsKey::operator=(SettingsKey&&) noexcept = default;
-SettingsKey::~SettingsKey() = default;
-
 #ifdef Q_OS_WIN
+
+struct SettingsKey::Store {
+    QSettings settings;
+};
 
 namespace {
 QString registryPath(const QStringList& names)
 {
     return QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\") + names.join(QLatin1Char('\\'));
+}
+
+std::unique_ptr<SettingsKey::Store> registryStore(const QStringList& names)
+{
+    return std::unique_ptr<SettingsKey::Store>(new SettingsKey::Store{{registryPath(names), QSettings::NativeFormat}});
 }
 } // namespace
 
@@ -120,16 +138,63 @@ SettingsKey SettingsKey::open(const QString& path)
     if (!parent.childGroups().contains(last, Qt::CaseInsensitive))
         throw keyNotFound(path);
     names.append(last);
-    return SettingsKey(path, std::make_unique<QSettings>(registryPath(names), QSettings::NativeFormat));
+    return SettingsKey(path, registryStore(names));
 }
 
 SettingsKey SettingsKey::create(const QString& path)
 {
-    auto store = std::make_unique<QSettings>(registryPath(subkeys(path)), QSettings::NativeFormat);
-    return SettingsKey(path, std::move(store));
+    return SettingsKey(path, registryStore(subkeys(path)));
+}
+
+bool SettingsKey::contains(const QString& name) const
+{
+    return m_store->settings.contains(name);
+}
+
+QVariant SettingsKey::read(const QString& name) const
+{
+    if (!m_store->settings.contains(name))
+        throw Error::standard(Error::ValueNotFound, QStringLiteral("%1 in %2").arg(name, m_path));
+    return m_store->settings.value(name);
+}
+
+void SettingsKey::write(const QList<std::pair<QString, QVariant>>& values)
+{
+    for (const auto& [name, data] : values)
+        m_store->settings.setValue(name, storedForm(data));
+    m_store->settings.sync();
+    if (m_store->settings.status() != QSettings::NoError)
+        throw Error::forFile(Error::PathFileAccess, m_path);
 }
 
 #else
+
+/// The key's file and the values it held when last read or written. The file is read once
+/// when the key opens and rewritten whole by each write, never through QSettings: its
+/// writer can report success for a write that failed, leaving an empty file.
+struct SettingsKey::Store {
+    QString file;
+    QMap<QString, QVariant> values;
+};
+
+namespace {
+
+/// A settings file is a few short lines; anything much bigger is not one of ours.
+constexpr qint64 maxSettingsBytes = 1 << 20;
+
+QByteArray readKeyFile(const QString& file)
+{
+    QFile in;
+    Files::openRegular(in, file);
+    const QByteArray text = in.read(maxSettingsBytes + 1);
+    if (in.error() != QFileDevice::NoError)
+        throw fileError(file, in);
+    if (text.size() > maxSettingsBytes)
+        throw Error(Error::PathFileAccess, QStringLiteral("Not a settings file: ") + file);
+    return text;
+}
+
+} // namespace
 
 QString SettingsKey::fileFor(const QString& path)
 {
@@ -142,12 +207,7 @@ SettingsKey SettingsKey::open(const QString& path)
     const QString file = fileFor(path);
     if (!QFileInfo(file).isFile())
         throw keyNotFound(path, file);
-    auto store = std::make_unique<QSettings>(file, QSettings::IniFormat);
-    // An unreadable file would otherwise look like a key without values.
-    if (store->status() == QSettings::AccessError)
-        throw Error::forFile(Error::PermissionDenied, file);
-    if (store->status() == QSettings::FormatError)
-        throw Error(Error::PathFileAccess, QStringLiteral("Not a settings file: ") + file);
+    auto store = std::make_unique<Store>(Store{file, IniFile::generalValues(readKeyFile(file))});
     return SettingsKey(path, std::move(store));
 }
 
@@ -160,47 +220,51 @@ SettingsKey SettingsKey::create(const QString& path)
             throw Error::forFile(Error::PathFileAccess, file);
         QFile created(file);
         if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw Error::forFile(Error::PathFileAccess, file);
+            throw fileError(file, created);
     } else if (!info.isFile()) {
         throw Error::forFile(Error::PathFileAccess, file);
     }
-    return SettingsKey(path, std::make_unique<QSettings>(file, QSettings::IniFormat));
+    return open(path);
 }
-
-#endif
 
 bool SettingsKey::contains(const QString& name) const
 {
-    return m_store->contains(name);
+    return m_store->values.contains(name);
 }
 
 QVariant SettingsKey::read(const QString& name) const
 {
-    if (!m_store->contains(name))
+    const auto found = m_store->values.constFind(name);
+    if (found == m_store->values.constEnd())
         throw Error::standard(Error::ValueNotFound, QStringLiteral("%1 in %2").arg(name, m_path));
-    return m_store->value(name);
+    return *found;
 }
+
+void SettingsKey::write(const QList<std::pair<QString, QVariant>>& values)
+{
+    IniFile::Values stored;
+    for (const auto& [name, data] : values)
+        stored.append({name, storedForm(data)});
+    // The file as it is now, so that a value another program changed meanwhile stays.
+    const QByteArray text = IniFile::withValues(readKeyFile(m_store->file), stored);
+    // A settings file may be a symbolic link into a folder of the user's own dot files.
+    Files::writeWhole(m_store->file, text, Files::AtLink::Follow);
+    m_store->values = IniFile::generalValues(text);
+}
+
+#endif
+
+SettingsKey::SettingsKey(QString path, std::unique_ptr<Store> store)
+    : m_path(std::move(path)), m_store(std::move(store))
+{}
+
+SettingsKey::SettingsKey(SettingsKey&&) noexcept = default;
+SettingsKey& SettingsKey::operator=(SettingsKey&&) noexcept = default;
+SettingsKey::~SettingsKey() = default;
 
 void SettingsKey::write(const QString& name, const QVariant& data)
 {
-    // Numbers are stored as their text: the INI format and the registry both keep it as it
-    // stands, and toSingle() reads it back as the same number.
-    QVariant stored = data;
-    if (data.typeId() == QMetaType::Float)
-        stored = floatText(data.toFloat());
-    else if (data.typeId() == QMetaType::Double)
-        stored = doubleText(data.toDouble());
-    m_store->setValue(name, stored);
-    m_store->sync();
-    if (m_store->status() != QSettings::NoError) {
-        const QString file = m_store->fileName();
-#ifndef Q_OS_WIN
-        const QFileInfo info(file);
-        if ((info.exists() && !info.isWritable()) || (!info.exists() && !QFileInfo(info.absolutePath()).isWritable()))
-            throw Error::forFile(Error::PermissionDenied, file);
-#endif
-        throw Error::forFile(Error::PathFileAccess, QDir::toNativeSeparators(file));
-    }
+    write(QList<std::pair<QString, QVariant>>{{name, data}});
 }
 
 float toSingle(const QVariant& data, const QString& valueName)
@@ -245,9 +309,7 @@ WindowPosition readWindowPosition()
 
 void writeWindowPosition(WindowPosition position)
 {
-    SettingsKey key = SettingsKey::open(Keys::Settings);
-    key.write(positionY, position.top);
-    key.write(positionX, position.left);
+    SettingsKey::open(Keys::Settings).write({{positionY, position.top}, {positionX, position.left}});
 }
 
 QString readBrowser()

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QVariant>
 
 #include <memory>
-
-class QSettings;
+#include <utility>
 
 /// Key paths, in the store's textual form.
 namespace Keys {
@@ -41,14 +41,18 @@ public:
     /// Writes (or creates) a named value and flushes it to the store;
     /// throws Error::PathFileAccess / PermissionDenied when the store cannot be written.
     void write(const QString& name, const QVariant& data);
+    /// Writes several values in one go: the store holds all of them afterwards, or, when
+    /// the write fails, none of them. Values already there keep their place in the file.
+    void write(const QList<std::pair<QString, QVariant>>& values);
 
     /// The file that holds this key on systems without a registry (empty on Windows).
     static QString fileFor(const QString& path);
 
 private:
-    SettingsKey(QString path, std::unique_ptr<QSettings> store);
+    struct Store;
+    SettingsKey(QString path, std::unique_ptr<Store> store);
     QString m_path;
-    std::unique_ptr<QSettings> m_store;
+    std::unique_ptr<Store> m_store;
 };
 
 /// Converts stored data to a single-precision float. A text such as "1200" reads as
@@ -63,7 +67,7 @@ struct WindowPosition {
 
 /// Reads PositionY, then PositionX, from the settings key.
 WindowPosition readWindowPosition();
-/// Writes PositionY, then PositionX, to the settings key.
+/// Writes PositionY, then PositionX, to the settings key, both in one rewrite of the store.
 void writeWindowPosition(WindowPosition position);
 
 /// The browser program, the Browser value of the settings key.

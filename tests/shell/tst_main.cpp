@@ -59,6 +59,8 @@ void TestMain::startUpPlacesTheWindowFromTheStore_data()
     QTest::newRow("origin") << 0.f << 0.f << QPoint(0, 0);
     QTest::newRow("off the screen, kept") << -3000.f << 60000.f << QPoint(-200, 4000);
     QTest::newRow("not a whole pixel") << 1207.5f << 22.f << QPoint(81, 1);
+    // Held to X11's 16-bit coordinates, where it would wrap around.
+    QTest::newRow("past the window system's range") << 1e38f << -9e6f << QPoint(32767, -32768);
 }
 
 void TestMain::startUpPlacesTheWindowFromTheStore()

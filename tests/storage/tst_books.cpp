@@ -4,6 +4,7 @@
 #include "errorof.h"
 #include "links.h"
 #include "testenv.h"
+#include "tinydisk.h"
 
 #include <QFile>
 #include <QTest>
@@ -35,6 +36,8 @@ private slots:
     void importStopsAtRefusedTitle();
     void importOfEmptyFile();
     void exportThenImport();
+    void importNeverFollowsSymbolicLinks();
+    void exportOnAFullDisk();
 };
 
 void TestBooks::writeBookBytes()
@@ -211,6 +214,49 @@ void TestBooks::exportThenImport()
     QCOMPARE(Books::importBook(path), Books::ImportOutcome::Stopped);
     QCOMPARE(Links::listLinks(env.linkFolder()), QStringList{"Home"});
     QCOMPARE(Links::readLinkUrl(env.linkFolder(), QStringLiteral("Home")), QStringLiteral("http://a/b,%22c%22"));
+}
+
+void TestBooks::importNeverFollowsSymbolicLinks()
+{
+    TestEnvironment env;
+    env.provision();
+    // "Notes" points to a file in the home folder, "Gone" to one that does not exist: the
+    // list hides it, and a write through it would create that file.
+    const QString notes = env.putFile(QStringLiteral("notes.txt"), "my notes\n");
+    const QString gone = env.root() + QStringLiteral("/gone.txt");
+    QVERIFY(QFile::link(notes, env.linkFolder() + QStringLiteral("Notes")));
+    QVERIFY(QFile::link(gone, env.linkFolder() + QStringLiteral("Gone")));
+    const QString path =
+        env.putFile(QStringLiteral("book.hmb"), "\"Notes\",\"http://a/\",\"Gone\",\"http://b/\",,,,,,\r\n");
+
+    QCOMPARE(Books::importBook(path), Books::ImportOutcome::Stopped);
+    QCOMPARE(TestEnvironment::readAll(notes), QByteArray("my notes\n"));
+    QVERIFY(!QFileInfo::exists(gone));
+    QCOMPARE(Links::listLinks(env.linkFolder()), (QStringList{"Gone", "Notes"}));
+    QCOMPARE(env.linkFileBytes(QStringLiteral("Notes")), QByteArray("\"http://a/\"\r\n"));
+    QCOMPARE(env.linkFileBytes(QStringLiteral("Gone")), QByteArray("\"http://b/\"\r\n"));
+}
+
+void TestBooks::exportOnAFullDisk()
+{
+    TestEnvironment env;
+    TinyDisk disk;
+    if (!disk.mounted())
+        QSKIP("no tmpfs can be mounted here");
+    const QString path = disk.path() + QStringLiteral("/book.hmb");
+    Books::writeBook(path, page1Only());
+    const QByteArray old = TestEnvironment::readAll(path);
+    disk.fill();
+    QString description;
+    QCOMPARE(errorOf(
+                 [&] {
+                     Books::writeBook(path, {"A", "ua", "B", "ub", "C", "uc", "D", "ud", "E", "ue"});
+                 },
+                 &description),
+             qint32(Error::PathFileAccess));
+    QVERIFY2(description.contains(path), qPrintable(description));
+    QCOMPARE(TestEnvironment::readAll(path), old);
+    QCOMPARE(TestEnvironment::entries(disk.path()), (QStringList{".filler", "book.hmb"}));
 }
 
 QTEST_GUILESS_MAIN(TestBooks)

@@ -2,13 +2,21 @@
 #include "error.h"
 #include "errorof.h"
 #include "links.h"
+#include "noaccess.h"
+#include "records.h"
 #include "testenv.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
 
+#include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class TestLinks : public QObject {
     Q_OBJECT
@@ -30,6 +38,16 @@ private slots:
     void namesOutsideTheFolder();
     void listLinks();
     void listMissingFolder();
+    void specialFilesAreNotRead_data();
+    void specialFilesAreNotRead();
+    void symbolicLinkIsReplaced_data();
+    void symbolicLinkIsReplaced();
+    void longTitles_data();
+    void longTitles();
+    void urlTooLongAsStored_data();
+    void urlTooLongAsStored();
+    void killedWriteLeavesNoLink();
+    void unreadableFolder();
 };
 
 void TestLinks::writeLinkReplaces()
@@ -160,6 +178,21 @@ void TestLinks::refusedTitles_data()
                             << "a\\x7f";
     QTest::newRow("C1 control") << "a\u0085"
                                 << "a\\x85";
+    // Invisible, and able to make a title look like another one.
+    QTest::newRow("right-to-left override") << "evil\u202Etxt.exe"
+                                            << "evil\\u202etxt.exe";
+    QTest::newRow("left-to-right embedding") << "a\u202Ab"
+                                             << "a\\u202ab";
+    QTest::newRow("first strong isolate") << "a\u2068b"
+                                          << "a\\u2068b";
+    QTest::newRow("pop directional isolate") << "a\u2069b"
+                                             << "a\\u2069b";
+    QTest::newRow("line separator") << "a\u2028b"
+                                    << "a\\u2028b";
+    QTest::newRow("paragraph separator") << "a\u2029b"
+                                         << "a\\u2029b";
+    QTest::newRow("256 bytes") << QString(256, u'a') << "too long";
+    QTest::newRow("256 bytes of accents") << QString(128, u'\u00e9') << "too long";
 }
 
 void TestLinks::refusedTitles()
@@ -187,6 +220,7 @@ void TestLinks::acceptedTitles_data()
     QTest::newRow("dots inside and after") << "a..b.";
     QTest::newRow("double quotes") << "\"quoted\"";
     QTest::newRow("question mark") << "What?";
+    QTest::newRow("right-to-left script") << "\u05e9\u05dc\u05d5\u05dd \u0645\u0631\u062d\u0628\u0627";
 }
 
 void TestLinks::acceptedTitles()
@@ -238,15 +272,23 @@ void TestLinks::listLinks()
     const QString folder = env.linkFolder();
     for (const char* name : {"b", "A", "a", "C", "Zebra", "apple", "_under", "10", "9", ".hidden", "..dots"})
         env.putLinkFile(QString::fromLatin1(name), "\"http://a/b\"\r\n");
+    // A name that is not UTF-8 (Latin-1 "caf\xe9") could be no title.
+    const int latin1 = ::open((QFile::encodeName(folder) + "caf\xe9").constData(), O_WRONLY | O_CREAT, 0600);
+    QVERIFY(latin1 >= 0);
+    ::close(latin1);
     QVERIFY(QDir(folder).mkdir(QStringLiteral("folder")));
     QVERIFY(QFile::link(folder + QStringLiteral("b"), folder + QStringLiteral("to b")));
     QVERIFY(QFile::link(folder + QStringLiteral("nothing"), folder + QStringLiteral("broken")));
     QVERIFY(QFile::link(folder + QStringLiteral("folder"), folder + QStringLiteral("to folder")));
     QCOMPARE(mkfifo(QFile::encodeName(folder + QStringLiteral("pipe")).constData(), 0600), 0);
+    QVERIFY(QFile::link(folder + QStringLiteral("pipe"), folder + QStringLiteral("to pipe")));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), folder + QStringLiteral("to zero")));
 
-    // A symbolic link to a file is a file to the list; folders, pipes and broken links are not.
-    QCOMPARE(Links::listLinks(folder),
-             (QStringList{"10", "9", "_under", "A", "a", "apple", "b", "C", "to b", "Zebra"}));
+    // A symbolic link to a file is a file to the list; folders, pipes, devices and broken
+    // links are not, whether they stand in the folder or a symbolic link points to them.
+    const QStringList listed = Links::listLinks(folder);
+    ::unlink((QFile::encodeName(folder) + "caf\xe9").constData()); // the temporary folder's removal cannot name it
+    QCOMPARE(listed, (QStringList{"10", "9", "_under", "A", "a", "apple", "b", "C", "to b", "Zebra"}));
 }
 
 void TestLinks::listMissingFolder()
@@ -258,6 +300,169 @@ void TestLinks::listMissingFolder()
     QVERIFY2(description.contains(folder), qPrintable(description));
     QCOMPARE(errorOf([&] { Links::writeLink(folder, QStringLiteral("Home"), QStringLiteral("http://a/b")); }),
              qint32(Error::PathNotFound));
+}
+
+void TestLinks::specialFilesAreNotRead_data()
+{
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("pipe") << "pipe";
+    QTest::newRow("link to a pipe") << "to pipe";
+    QTest::newRow("link to an endless device") << "to zero";
+    QTest::newRow("link to a folder") << "to folder";
+}
+
+void TestLinks::specialFilesAreNotRead()
+{
+    QFETCH(QString, title);
+    TestEnvironment env;
+    env.provision();
+    const QString folder = env.linkFolder();
+    QCOMPARE(mkfifo(QFile::encodeName(folder + QStringLiteral("pipe")).constData(), 0600), 0);
+    QVERIFY(QFile::link(folder + QStringLiteral("pipe"), folder + QStringLiteral("to pipe")));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), folder + QStringLiteral("to zero")));
+    QVERIFY(QFile::link(env.root(), folder + QStringLiteral("to folder")));
+    QString description;
+    QCOMPARE(errorOf([&] { Links::readLinkUrl(folder, title); }, &description), qint32(Error::PathFileAccess));
+    QVERIFY2(description.contains(folder + title), qPrintable(description));
+}
+
+void TestLinks::symbolicLinkIsReplaced_data()
+{
+    QTest::addColumn<bool>("dangling");
+
+    QTest::newRow("link to a file in the home folder") << false;
+    QTest::newRow("dangling link") << true;
+}
+
+void TestLinks::symbolicLinkIsReplaced()
+{
+    QFETCH(bool, dangling);
+    TestEnvironment env;
+    env.provision();
+    const QString outside = env.root() + QStringLiteral("/Notes.txt");
+    if (!dangling)
+        env.putFile(QStringLiteral("Notes.txt"), "my notes\n");
+    QVERIFY(QFile::link(outside, env.linkFolder() + QStringLiteral("Notes")));
+    const QStringList before = env.tree();
+
+    Links::writeLink(env.linkFolder(), QStringLiteral("Notes"), QStringLiteral("http://a/b"));
+    // The name in the folder is now the link's own file; what it pointed to is untouched.
+    QVERIFY(!QFileInfo(env.linkFolder() + QStringLiteral("Notes")).isSymLink());
+    QCOMPARE(env.linkFileBytes(QStringLiteral("Notes")), QByteArray("\"http://a/b\"\r\n"));
+    QCOMPARE(TestEnvironment::readAll(outside), dangling ? QByteArray() : QByteArray("my notes\n"));
+    QCOMPARE(QFileInfo::exists(outside), !dangling);
+    QCOMPARE(env.tree(), before);
+}
+
+void TestLinks::longTitles_data()
+{
+    QTest::addColumn<QString>("title");
+
+    // Names near the file system's limit of 255 bytes, which a temporary name built from
+    // the title would pass.
+    QTest::newRow("249 bytes") << QString(249, u'a');
+    QTest::newRow("255 bytes") << QString(255, u'a');
+    QTest::newRow("255 bytes with accents") << QString(127, u'\u00e9') + u'a';
+}
+
+void TestLinks::longTitles()
+{
+    QFETCH(QString, title);
+    TestEnvironment env;
+    env.provision();
+    Links::writeLink(env.linkFolder(), title, QStringLiteral("http://a/a-much-longer-url"));
+    Links::writeLink(env.linkFolder(), title, QStringLiteral("http://a/b"));
+    QCOMPARE(Links::listLinks(env.linkFolder()), QStringList{title});
+    QCOMPARE(Links::readLinkUrl(env.linkFolder(), title), QStringLiteral("http://a/b"));
+    QCOMPARE(env.links(), QStringList{title});
+}
+
+void TestLinks::urlTooLongAsStored_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("fits");
+
+    const qsizetype limit = Records::Reader::maxFieldBytes;
+    QTest::newRow("at the limit") << QString(limit, u'a') << true;
+    QTest::newRow("one byte over") << QString(limit + 1, u'a') << false;
+    // Under the limit in characters, over it in the file.
+    QTest::newRow("accented letters") << QString(limit / 2 + 1, u'\u00e9') << false;
+    QTest::newRow("line ends") << QString(limit / 3 + 1, u'\n') << false;
+}
+
+void TestLinks::urlTooLongAsStored()
+{
+    QFETCH(QString, url);
+    QFETCH(bool, fits);
+    TestEnvironment env;
+    env.provision();
+    env.putLinkFile(QStringLiteral("Home"), "\"old\"\r\n");
+    QString description;
+    const qint32 number =
+        errorOf([&] { Links::writeLink(env.linkFolder(), QStringLiteral("Home"), url); }, &description);
+    if (fits) {
+        QCOMPARE(number, 0);
+        QCOMPARE(Links::readLinkUrl(env.linkFolder(), QStringLiteral("Home")), url);
+        return;
+    }
+    // Refused at the write, never stored to be refused by every read.
+    QCOMPARE(number, qint32(Error::FieldTooLong));
+    QVERIFY2(description.contains(env.linkFolder() + QStringLiteral("Home")), qPrintable(description));
+    QCOMPARE(env.linkFileBytes(QStringLiteral("Home")), QByteArray("\"old\"\r\n"));
+    QCOMPARE(env.links(), QStringList{"Home"});
+}
+
+void TestLinks::killedWriteLeavesNoLink()
+{
+    TestEnvironment env;
+    env.provision();
+    env.putLinkFile(QStringLiteral("Home"), "\"http://old/\"\r\n");
+    const pid_t child = fork();
+    if (child == 0) {
+        // The file size limit with its signal's default action kills the writer in the
+        // middle of its write, as a crash or a kill would.
+        std::signal(SIGXFSZ, SIG_DFL);
+        rlimit limit{4, 4};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        Links::writeLink(env.linkFolder(), QStringLiteral("Home"), QStringLiteral("http://new/"));
+        _exit(0);
+    }
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ);
+
+    QCOMPARE(env.linkFileBytes(QStringLiteral("Home")), QByteArray("\"http://old/\"\r\n"));
+    QCOMPARE(Links::listLinks(env.linkFolder()), QStringList{"Home"});
+    QCOMPARE(env.links().size(), 2); // the killed write's hidden leftover
+
+    Links::writeLink(env.linkFolder(), QStringLiteral("Home"), QStringLiteral("http://new/"));
+    QCOMPARE(env.linkFileBytes(QStringLiteral("Home")), QByteArray("\"http://new/\"\r\n"));
+    QCOMPARE(env.links(), QStringList{"Home"}); // and the next write removed it
+}
+
+void TestLinks::unreadableFolder()
+{
+    const PermissionsHold permissions;
+    if (!permissions.holds())
+        QSKIP("permissions do not hold here");
+    TestEnvironment env;
+    env.provision();
+    const QString folder = env.linkFolder();
+    env.putLinkFile(QStringLiteral("Home"), "\"http://a/b\"\r\n");
+    QVERIFY(QFile::setPermissions(folder, QFileDevice::WriteOwner));
+    const auto calls = std::initializer_list<std::function<void()>>{
+        [&] { Links::listLinks(folder); },
+        [&] { Links::readLinkUrl(folder, QStringLiteral("Home")); },
+        [&] { Links::deleteLink(folder, QStringLiteral("Home")); },
+    };
+    for (const auto& call : calls) {
+        QString description;
+        QCOMPARE(errorOf(call, &description), qint32(Error::PermissionDenied));
+        QVERIFY2(description.contains(folder), qPrintable(description));
+    }
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QCOMPARE(env.links(), QStringList{"Home"});
 }
 
 QTEST_GUILESS_MAIN(TestLinks)

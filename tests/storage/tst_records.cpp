@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "error.h"
 #include "errorof.h"
+#include "noaccess.h"
 #include "records.h"
 #include "testenv.h"
+#include "tinydisk.h"
 #include "writelimit.h"
 
 #include <QBuffer>
@@ -10,6 +12,8 @@
 #include <QFile>
 #include <QTest>
 
+#include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -77,7 +81,11 @@ private slots:
     void readsOnlyTheFieldsItNeeds();
     void endlessFieldIsTooLong_data();
     void endlessFieldIsTooLong();
+    void endlessInputIsBounded_data();
+    void endlessInputIsBounded();
+    void hugeSparseFileIsBounded();
     void writeFileReplaces();
+    void failedWriteKeepsOldFile_data();
     void failedWriteKeepsOldFile();
     void failedWriteIntoReadOnlyFolder();
     void writeFileErrors_data();
@@ -212,46 +220,119 @@ void TestRecords::endlessFieldIsTooLong()
     QVERIFY(device.served < 2 * Records::Reader::maxFieldBytes);
 }
 
+void TestRecords::endlessInputIsBounded_data()
+{
+    QTest::addColumn<QByteArray>("head");
+    QTest::addColumn<char>("fill");
+
+    QTest::newRow("blanks") << QByteArray() << ' ';
+    QTest::newRow("line ends") << QByteArray("\"a\"") << '\n';
+    QTest::newRow("NUL bytes") << QByteArray("\"a\",") << '\0';
+    QTest::newRow("text after a closing quote") << QByteArray("\"a\"") << 'x';
+}
+
+void TestRecords::endlessInputIsBounded()
+{
+    QFETCH(QByteArray, head);
+    QFETCH(char, fill);
+    EndlessDevice device(head, fill);
+    Records::Reader reader(device, QStringLiteral("endless"));
+    QString description;
+    const qint32 number = errorOf(
+        [&] {
+            for (int i = 0; i < 10; ++i)
+                reader.readField();
+        },
+        &description);
+    QCOMPARE(number, qint32(Error::FieldTooLong));
+    QVERIFY2(description.contains(QLatin1String("endless")), qPrintable(description));
+    QVERIFY(device.served <= Records::Reader::maxTotalBytes + 64 * 1024);
+}
+
+void TestRecords::hugeSparseFileIsBounded()
+{
+    TestEnvironment env;
+    // 2 GB of NUL bytes that take no room on the disk: once read without end.
+    const QString path = env.putFile(QStringLiteral("huge"), QByteArray());
+    QVERIFY(QFile::resize(path, qint64(2) << 30));
+    QString description;
+    QCOMPARE(errorOf([&] { Records::readFile(path, 10); }, &description), qint32(Error::FieldTooLong));
+    QVERIFY2(description.contains(path), qPrintable(description));
+}
+
 void TestRecords::writeFileReplaces()
 {
     TestEnvironment env;
     const QString path = env.root() + QStringLiteral("/file");
-    Records::writeFile(path, "old contents, longer than the new\r\n");
-    Records::writeFile(path, "new\r\n");
+    Records::writeFile(path, "old contents, longer than the new\r\n", Files::AtLink::Follow);
+    Records::writeFile(path, "new\r\n", Files::AtLink::Follow);
     QCOMPARE(TestEnvironment::readAll(path), QByteArray("new\r\n"));
     QCOMPARE(TestEnvironment::entries(env.root()), (QStringList{"config", "data", "file"}));
 }
 
+void TestRecords::failedWriteKeepsOldFile_data()
+{
+    QTest::addColumn<bool>("fullDisk"); // else the file size limit holds the write
+    QTest::addColumn<int>("limit");
+    QTest::addColumn<int>("newBytes");
+    QTest::addColumn<QString>("reason");
+
+    // Small writes matter: a writer that buffers them sees the failure only at the end.
+    QTest::newRow("size limit 0") << false << 0 << 5 << "File too large";
+    QTest::newRow("size limit, small file") << false << 16 << 100 << "File too large";
+    QTest::newRow("size limit, large file") << false << 1024 << 64 * 1024 << "File too large";
+    QTest::newRow("full disk, small file") << true << 0 << 100 << "No space left on device";
+    QTest::newRow("full disk, large file") << true << 0 << 64 * 1024 << "No space left on device";
+}
+
 void TestRecords::failedWriteKeepsOldFile()
 {
+    QFETCH(bool, fullDisk);
+    QFETCH(int, limit);
+    QFETCH(int, newBytes);
+    QFETCH(QString, reason);
     TestEnvironment env;
-    const QString path = env.root() + QStringLiteral("/file");
+    TinyDisk disk;
+    if (fullDisk && !disk.mounted())
+        QSKIP("no tmpfs can be mounted here");
+    const QString folder = fullDisk ? disk.path() : env.root();
+    const QString path = folder + QStringLiteral("/file");
     const QByteArray old("\"old\"\r\n");
-    Records::writeFile(path, old);
-    try {
-        const WriteLimit limit(1024);
-        Records::writeFile(path, QByteArray(64 * 1024, 'x'));
-        QFAIL("the write did not fail");
-    } catch (const Error& error) {
-        QCOMPARE(error.number(), qint32(Error::PathFileAccess));
-        QVERIFY2(error.description().contains(path), qPrintable(error.description()));
+    Records::writeFile(path, old, Files::AtLink::Follow);
+    const QStringList before = TestEnvironment::entries(folder);
+    if (fullDisk)
+        disk.fill();
+    QString description;
+    {
+        std::unique_ptr<WriteLimit> writeLimit;
+        if (!fullDisk)
+            writeLimit = std::make_unique<WriteLimit>(limit);
+        QCOMPARE(
+            errorOf([&] { Records::writeFile(path, QByteArray(newBytes, 'x'), Files::AtLink::Follow); }, &description),
+            qint32(Error::PathFileAccess));
     }
+    QVERIFY2(description.contains(path) && description.contains(reason), qPrintable(description));
     QCOMPARE(TestEnvironment::readAll(path), old);
-    QCOMPARE(TestEnvironment::entries(env.root()), (QStringList{"config", "data", "file"}));
+    QStringList expected = before;
+    if (fullDisk)
+        expected.append(QStringLiteral(".filler"));
+    expected.sort();
+    QCOMPARE(TestEnvironment::entries(folder), expected); // no temporary file left
 }
 
 void TestRecords::failedWriteIntoReadOnlyFolder()
 {
-    if (geteuid() == 0)
-        QSKIP("root writes into read-only folders");
+    const PermissionsHold permissions;
+    if (!permissions.holds())
+        QSKIP("permissions do not hold here");
     TestEnvironment env;
     const QString folder = env.root() + QStringLiteral("/ro");
     const QString path = folder + QStringLiteral("/file");
     QVERIFY(QDir().mkpath(folder));
-    Records::writeFile(path, "old");
+    Records::writeFile(path, "old", Files::AtLink::Follow);
     QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
     try {
-        Records::writeFile(path, "new");
+        Records::writeFile(path, "new", Files::AtLink::Follow);
         QFAIL("the write did not fail");
     } catch (const Error& error) {
         QCOMPARE(error.number(), qint32(Error::PermissionDenied));
@@ -279,7 +360,7 @@ void TestRecords::writeFileErrors()
     TestEnvironment env;
     const QString path = pathBelow(env, name);
     QString description;
-    QCOMPARE(errorOf([&] { Records::writeFile(path, "x"); }, &description), number);
+    QCOMPARE(errorOf([&] { Records::writeFile(path, "x", Files::AtLink::Follow); }, &description), number);
     QVERIFY2(description.contains(path), qPrintable(description));
     QCOMPARE(TestEnvironment::entries(env.root()), (QStringList{"config", "data"}));
 }
@@ -294,6 +375,12 @@ void TestRecords::readFileErrors_data()
     QTest::newRow("a folder") << QStringLiteral("data") << qint32(Error::PathFileAccess);
     QTest::newRow("empty name") << QString() << qint32(Error::BadFileName);
     QTest::newRow("empty file") << QStringLiteral("empty") << qint32(Error::InputPastEnd);
+    // Read, these would block or never end.
+    QTest::newRow("pipe") << QStringLiteral("pipe") << qint32(Error::PathFileAccess);
+    QTest::newRow("link to a pipe") << QStringLiteral("to pipe") << qint32(Error::PathFileAccess);
+    QTest::newRow("link to an endless device") << QStringLiteral("to zero") << qint32(Error::PathFileAccess);
+    QTest::newRow("unreadable file") << QStringLiteral("locked") << qint32(Error::PermissionDenied);
+    QTest::newRow("file in an unreadable folder") << QStringLiteral("closed/file") << qint32(Error::PermissionDenied);
 }
 
 void TestRecords::readFileErrors()
@@ -302,10 +389,24 @@ void TestRecords::readFileErrors()
     QFETCH(qint32, number);
     TestEnvironment env;
     env.putFile(QStringLiteral("empty"), QByteArray());
+    const QString pipe = env.root() + QStringLiteral("/pipe");
+    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    QVERIFY(QFile::link(pipe, env.root() + QStringLiteral("/to pipe")));
+    QVERIFY(QFile::link(QStringLiteral("/dev/zero"), env.root() + QStringLiteral("/to zero")));
+    const QString locked = env.putFile(QStringLiteral("locked"), "\"http://a/b\"\r\n");
+    QVERIFY(QFile::setPermissions(locked, QFileDevice::Permissions()));
+    QVERIFY(QDir(env.root()).mkdir(QStringLiteral("closed")));
+    env.putFile(QStringLiteral("closed/file"), "\"http://a/b\"\r\n");
+    QVERIFY(QFile::setPermissions(env.root() + QStringLiteral("/closed"), QFileDevice::WriteOwner));
+    const PermissionsHold permissions;
+    if (number == Error::PermissionDenied && !permissions.holds())
+        QSKIP("permissions do not hold here");
     const QString path = pathBelow(env, name);
     QString description;
     QCOMPARE(errorOf([&] { Records::readFile(path, 1); }, &description), number);
     QVERIFY2(description.contains(path), qPrintable(description));
+    QFile::setPermissions(env.root() + QStringLiteral("/closed"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 QTEST_GUILESS_MAIN(TestRecords)

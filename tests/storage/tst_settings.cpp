@@ -1,16 +1,20 @@
 // SPDX-License-Identifier: MIT
 #include "error.h"
 #include "errorof.h"
+#include "noaccess.h"
 #include "settings.h"
 #include "testenv.h"
+#include "tinydisk.h"
 #include "writelimit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QSettings>
 #include <QTest>
 
 #include <cstring>
+#include <memory>
 
 #include <unistd.h>
 
@@ -50,7 +54,13 @@ private slots:
     void linkFolderPath_data();
     void linkFolderPath();
     void linkFolderReadsWinDir();
+    void failedWrite_data();
     void failedWrite();
+    void positionInOneRewrite();
+    void readsWhatQSettingsWrites_data();
+    void readsWhatQSettingsWrites();
+    void writesWhatQSettingsReads_data();
+    void writesWhatQSettingsReads();
     void createMakesTheKey();
     void unreadableKey();
 };
@@ -272,21 +282,120 @@ void TestSettings::linkFolderReadsWinDir()
     QCOMPARE(errorOf([] { ::linkFolderPath(); }), qint32(Error::ValueNotFound));
 }
 
+void TestSettings::failedWrite_data()
+{
+    QTest::addColumn<bool>("fullDisk"); // else the file size limit stops the write
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("size limit") << false << "File too large";
+    QTest::newRow("full disk") << true << "No space left on device";
+}
+
 void TestSettings::failedWrite()
 {
+    QFETCH(bool, fullDisk);
+    QFETCH(QString, reason);
     TestEnvironment env;
-    env.provision(1200, 300);
+    TinyDisk disk;
+    if (fullDisk) {
+        if (!disk.mounted())
+            QSKIP("no tmpfs can be mounted here");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk.path())); // the environment restores it
+    }
+    env.provision(1200, 300, QStringLiteral("/usr/bin/first"));
     const QString file = SettingsKey::fileFor(Keys::Settings);
     const QByteArray before = TestEnvironment::readAll(file);
     QString description;
     {
         SettingsKey key = SettingsKey::open(Keys::Settings);
-        const WriteLimit limit(0);
+        std::unique_ptr<WriteLimit> limit;
+        if (fullDisk)
+            disk.fill();
+        else
+            limit = std::make_unique<WriteLimit>(0);
         QCOMPARE(errorOf([&] { key.write(QStringLiteral("Browser"), QStringLiteral("/usr/bin/x")); }, &description),
                  qint32(Error::PathFileAccess));
+        QCOMPARE(errorOf([] { writeWindowPosition({1, 2}); }), qint32(Error::PathFileAccess));
     }
-    QVERIFY2(description.contains(file), qPrintable(description));
+    QVERIFY2(description.contains(file) && description.contains(reason), qPrintable(description));
     QCOMPARE(TestEnvironment::readAll(file), before);
+    QCOMPARE(readBrowser(), QStringLiteral("/usr/bin/first"));
+    QCOMPARE(TestEnvironment::entries(QFileInfo(file).path()), QStringList{"Hopmark.conf"});
+}
+
+void TestSettings::positionInOneRewrite()
+{
+    TestEnvironment env;
+    env.provision();
+    // The values' order and every other line stay as they are.
+    putKeyFile(
+        Keys::Settings,
+        "; mine\n[General]\nBrowser=/usr/bin/x\nPositionY=1\nOther=\"a, b\"\nPositionX=2\n\n[Group]\nPositionX=9\n");
+    writeWindowPosition({45.5f, -30.0f});
+    QCOMPARE(TestEnvironment::readAll(SettingsKey::fileFor(Keys::Settings)),
+             QByteArray("; mine\n[General]\nBrowser=/usr/bin/x\nPositionY=45.5\nOther=\"a, b\"\nPositionX=-30\n\n"
+                        "[Group]\nPositionX=9\n"));
+    QCOMPARE(readWindowPosition().left, -30.0f);
+
+    putKeyFile(Keys::Settings, "[General]\nBrowser=/usr/bin/x\n");
+    writeWindowPosition({1, 2});
+    QCOMPARE(TestEnvironment::readAll(SettingsKey::fileFor(Keys::Settings)),
+             QByteArray("[General]\nBrowser=/usr/bin/x\nPositionY=1\nPositionX=2\n"));
+}
+
+namespace {
+
+void addTexts()
+{
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("path") << "/usr/bin/xdg-open";
+    QTest::newRow("empty") << "";
+    QTest::newRow("blanks and a comma") << "/opt/my browser, 2/run";
+    QTest::newRow("leading blank") << " /x ";
+    QTest::newRow("at sign") << "@home";
+    QTest::newRow("quote and backslash") << "C:\\b\\\"x\".exe";
+    QTest::newRow("semicolon and equals") << "/a;b=c";
+    QTest::newRow("accents") << "/usr/bin/caf\u00e9";
+    QTest::newRow("beyond the BMP") << "/usr/bin/\U0001F516";
+    QTest::newRow("control characters") << "a\tb\nc\x01"
+                                           "1d\x7f";
+    QTest::newRow("number") << "1200";
+}
+
+} // namespace
+
+void TestSettings::readsWhatQSettingsWrites_data()
+{
+    addTexts();
+}
+
+void TestSettings::readsWhatQSettingsWrites()
+{
+    QFETCH(QString, text);
+    TestEnvironment env;
+    env.provision();
+    {
+        QSettings store(SettingsKey::fileFor(Keys::Settings), QSettings::IniFormat);
+        store.setValue(QStringLiteral("Browser"), text);
+    }
+    QCOMPARE(readBrowser(), text);
+}
+
+void TestSettings::writesWhatQSettingsReads_data()
+{
+    addTexts();
+}
+
+void TestSettings::writesWhatQSettingsReads()
+{
+    QFETCH(QString, text);
+    TestEnvironment env;
+    env.provision();
+    writeBrowser(text);
+    const QSettings store(SettingsKey::fileFor(Keys::Settings), QSettings::IniFormat);
+    QCOMPARE(store.value(QStringLiteral("Browser")).toString(), text);
+    QCOMPARE(readBrowser(), text);
 }
 
 void TestSettings::createMakesTheKey()
@@ -305,8 +414,9 @@ void TestSettings::createMakesTheKey()
 
 void TestSettings::unreadableKey()
 {
-    if (geteuid() == 0)
-        QSKIP("root reads any file");
+    const PermissionsHold permissions;
+    if (!permissions.holds())
+        QSKIP("permissions do not hold here");
     TestEnvironment env;
     putKeyFile(Keys::Settings, "[General]\nBrowser=/usr/bin/x\n");
     const QString file = SettingsKey::fileFor(Keys::Settings);

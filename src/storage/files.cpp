@@ -1,0 +1,307 @@
+// SPDX-License-Identifier: MIT
+#include "files.h"
+
+#include "error.h"
+#include "fileerror.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#ifdef Q_OS_WIN
+#include <QDirIterator>
+#include <QSaveFile>
+#else
+#include <QCryptographicHash>
+#include <QStringDecoder>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+Error notRegular(const QString& path)
+{
+    const Error error = Error::forFile(Error::PathFileAccess, QDir::toNativeSeparators(path));
+    return Error(error.number(), error.description() + QStringLiteral(" (not a regular file)"));
+}
+
+/// The file a chain of symbolic links ends at (the last name when it dangles).
+QString followed(const QString& path)
+{
+    QString target = path;
+    // As many steps as the system itself would take before giving up on a loop.
+    for (int step = 0; step < 40; ++step) {
+        const QFileInfo info(target);
+        if (!info.isSymLink())
+            break;
+        target = info.symLinkTarget();
+    }
+    return target;
+}
+
+} // namespace
+
+#ifdef Q_OS_WIN
+
+namespace Files {
+
+void writeWhole(const QString& path, const QByteArray& bytes, AtLink atLink)
+{
+    const QString target = atLink == AtLink::Follow ? followed(path) : path;
+    QSaveFile file(target);
+    // Writing in place would leave a partial file behind when the write fails.
+    file.setDirectWriteFallback(false);
+    // Unbuffered, so that a failed write shows here and not only inside commit().
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw fileError(path, file);
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const Error error = fileError(path, file);
+        file.cancelWriting();
+        throw error;
+    }
+    if (!file.commit())
+        throw fileError(path, file);
+}
+
+void openRegular(QFile& file, const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        throw notRegular(path);
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw fileError(path, file);
+}
+
+void remove(const QString& path)
+{
+    QFile file(path);
+    if (!file.remove())
+        throw fileError(path, file);
+}
+
+QStringList regularFileNames(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (!info.isDir())
+        throw Error::forFile(Error::PathNotFound, QDir::toNativeSeparators(folder));
+    if (!info.isReadable())
+        throw Error::forFile(Error::PermissionDenied, QDir::toNativeSeparators(folder));
+    QStringList names;
+    QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        names.append(it.fileName());
+    }
+    return names;
+}
+
+} // namespace Files
+
+#else
+
+namespace {
+
+/// A file descriptor that is closed however the function holding it ends.
+class Descriptor {
+public:
+    explicit Descriptor(int fd) : m_fd(fd) {}
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    int get() const { return m_fd; }
+    /// Closes it now; false (errno set) when the close reports a failed write.
+    bool close()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return ::close(fd) == 0;
+    }
+    /// Hands the descriptor over to a new owner.
+    int release()
+    {
+        const int fd = m_fd;
+        m_fd = -1;
+        return fd;
+    }
+
+private:
+    int m_fd;
+};
+
+/// The temporary file of a write to `path`: hidden, so the list never shows it, short, so
+/// that a title as long as the file system allows can still be replaced, and the same for
+/// every write of that path, so that the leftover of a killed write is found by the next.
+QByteArray temporaryPath(const QString& path)
+{
+    const QFileInfo info(path);
+    const QByteArray name = QFile::encodeName(info.fileName());
+    const QByteArray hash = QCryptographicHash::hash(name, QCryptographicHash::Sha256).toHex().left(16);
+    return QFile::encodeName(info.path()) + "/.hopmark-" + hash + ".new";
+}
+
+int createTemporary(const QByteArray& temporary)
+{
+    const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    int fd = ::open(temporary.constData(), flags, 0666);
+    if (fd < 0 && errno == EEXIST) {
+        // Left by a write that never finished: it never was the file, so it can go.
+        ::unlink(temporary.constData());
+        fd = ::open(temporary.constData(), flags, 0666);
+    }
+    return fd;
+}
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    const char* at = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, at, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        at += written;
+        left -= written;
+    }
+    return true;
+}
+
+/// Writes, syncs and closes the temporary file; errno tells why when it returns false.
+bool fill(Descriptor& file, const QByteArray& bytes, const QByteArray& target)
+{
+    struct stat old;
+    // The new file keeps the old one's permissions.
+    if (::lstat(target.constData(), &old) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(file.get(), old.st_mode & 07777);
+    return writeAll(file.get(), bytes) && ::fsync(file.get()) == 0 && file.close();
+}
+
+void syncFolder(const QByteArray& path)
+{
+    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(path)).path());
+    const Descriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // The rename is done either way; this only makes it last through a power cut.
+    if (dir.get() >= 0)
+        ::fsync(dir.get());
+}
+
+bool isValidUtf8(const char* name, size_t length)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8(QByteArrayView(name, qsizetype(length)));
+    return !utf8.hasError();
+}
+
+QString nameOf(const char* name)
+{
+    const size_t length = std::strlen(name);
+    const bool ascii = std::all_of(name, name + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii)
+        return QString::fromLatin1(name, qsizetype(length));
+    if (!isValidUtf8(name, length))
+        return QString();
+    return QString::fromUtf8(name, qsizetype(length));
+}
+
+bool isRegular(DIR* dir, const dirent* entry)
+{
+    if (entry->d_type == DT_REG)
+        return true;
+    if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
+        return false;
+    struct stat info;
+    return ::fstatat(::dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
+}
+
+} // namespace
+
+namespace Files {
+
+void writeWhole(const QString& path, const QByteArray& bytes, AtLink atLink)
+{
+    const QString target = atLink == AtLink::Follow ? followed(path) : path;
+    const QByteArray targetName = QFile::encodeName(target);
+    const QByteArray temporary = temporaryPath(target);
+    Descriptor file(createTemporary(temporary));
+    if (file.get() < 0)
+        throw fileError(path, errno);
+    // rename() replaces a symbolic link at the target itself; it never writes through it.
+    if (!fill(file, bytes, targetName) || ::rename(temporary.constData(), targetName.constData()) != 0) {
+        const int cause = errno;
+        ::unlink(temporary.constData());
+        throw fileError(path, cause);
+    }
+    syncFolder(targetName);
+}
+
+void openRegular(QFile& file, const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info;
+    // Checked before the open as well as after it: opening some devices already does something.
+    if (::stat(name.constData(), &info) != 0)
+        throw fileError(path, errno);
+    if (!S_ISREG(info.st_mode))
+        throw notRegular(path);
+    // Non-blocking, so that a pipe put in the file's place meanwhile cannot hold the open.
+    Descriptor fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0)
+        throw fileError(path, errno);
+    if (::fstat(fd.get(), &info) != 0)
+        throw fileError(path, errno);
+    if (!S_ISREG(info.st_mode))
+        throw notRegular(path);
+    if (!file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        throw fileError(path, file);
+    fd.release(); // the QFile closes it now
+}
+
+void remove(const QString& path)
+{
+    if (::unlink(QFile::encodeName(path).constData()) != 0)
+        throw fileError(path, errno);
+}
+
+QStringList regularFileNames(const QString& folder)
+{
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir) {
+        if (errno == ENOENT || errno == ENOTDIR)
+            throw Error::forFile(Error::PathNotFound, QDir::toNativeSeparators(folder));
+        throw fileError(folder, errno);
+    }
+    const std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, ::closedir);
+    QStringList names;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (!entry)
+            break;
+        if (entry->d_name[0] == '.' || !isRegular(dir, entry))
+            continue;
+        const QString name = nameOf(entry->d_name);
+        if (!name.isEmpty())
+            names.append(name);
+    }
+    if (errno != 0)
+        throw fileError(folder, errno);
+    return names;
+}
+
+} // namespace Files
+
+#endif
