@@ -313,7 +313,7 @@ int exportLinks(const QString& folder, const QString& path)
     }
     html += "    </DL><p>\n"
             "</DL><p>\n";
-    Records::writeFile(path, html);
+    Records::writeFile(path, html, Files::AtLink::Follow);
     return count;
 }
 
