@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6
     fonts-liberation
     xvfb xdotool x11-utils xdg-utils
+    libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev
     dbus-daemon libglib2.0-bin python3 python3-dbus python3-gi
 )
 
