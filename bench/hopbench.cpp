@@ -4,7 +4,11 @@
 // fake browser's first clock reading, and peak memory from /proc. Prints one table; a
 // benchmark, not a test: it never fails on a time.
 //
-// hopbench HOPMARK HOPMARK_SETUP BARE_WINDOW FAKE_BROWSER [ROUNDS]   (DISPLAY: a private X server)
+// A list refresh is timed inside a running main window instead (bench_refresh), beside reading
+// and sorting the folder's names alone.
+//
+// hopbench HOPMARK HOPMARK_SETUP BARE_WINDOW BENCH_REFRESH FAKE_BROWSER [ROUNDS]
+// (DISPLAY: a private X server)
 #include "measure.h"
 #include "report.h"
 #include "stores.h"
@@ -25,7 +29,7 @@ namespace {
 constexpr int LinkCounts[] = {0, 1'000, 10'000, 100'000};
 
 struct Programs {
-    QByteArray hopmark, setup, bare, browser;
+    QByteArray hopmark, setup, bare, refresh, browser;
 };
 
 /// One round: every subject once, the bare window twice (its second run shows the noise),
@@ -50,14 +54,16 @@ void round(XScreen& screen, const Programs& programs, const std::vector<std::uni
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    if (argc < 5) {
-        std::fprintf(stderr, "usage: %s HOPMARK HOPMARK_SETUP BARE_WINDOW FAKE_BROWSER [ROUNDS]\n", argv[0]);
+    if (argc < 6) {
+        std::fprintf(stderr, "usage: %s HOPMARK HOPMARK_SETUP BARE_WINDOW BENCH_REFRESH FAKE_BROWSER [ROUNDS]\n",
+                     argv[0]);
         return 2;
     }
-    const Programs programs{
-        QFileInfo(argv[1]).absoluteFilePath().toLocal8Bit(), QFileInfo(argv[2]).absoluteFilePath().toLocal8Bit(),
-        QFileInfo(argv[3]).absoluteFilePath().toLocal8Bit(), QFileInfo(argv[4]).absoluteFilePath().toLocal8Bit()};
-    const int rounds = argc > 5 ? std::max(1, atoi(argv[5])) : 7;
+    const auto path = [&](int i) {
+        return QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath().toLocal8Bit();
+    };
+    const Programs programs{path(1), path(2), path(3), path(4), path(5)};
+    const int rounds = argc > 6 ? std::max(1, atoi(argv[6])) : 7;
     // Browsers whose starter was ended come to us, to be waited for.
     prctl(PR_SET_CHILD_SUBREAPER, 1);
     try {
@@ -75,6 +81,12 @@ int main(int argc, char* argv[])
         for (int i = 0; i < rounds; ++i) {
             std::fprintf(stderr, "round %d of %d\n", i + 1, rounds);
             round(screen, programs, stores, figures);
+        }
+        for (size_t i = 0; i < stores.size(); ++i) {
+            if (stores[i]->links() < 10'000)
+                continue;
+            std::fprintf(stderr, "timing the list refresh with %d links\n", stores[i]->links());
+            figures.refresh[i] = measureRefresh(programs.refresh, stores[i]->environment());
         }
         std::vector<int> counts(std::begin(LinkCounts), std::end(LinkCounts));
         printReport(figures, counts, rounds);

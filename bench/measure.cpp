@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <cstdio>
 #include <cstring>
@@ -152,4 +153,24 @@ double spawnFloorMs(const QByteArray& browser)
     const double floor = ms(started, stamp.wait(3'000));
     waitpid(pid, nullptr, 0);
     return floor;
+}
+
+Refresh measureRefresh(const QByteArray& program, const QByteArrayList& environment)
+{
+    QProcess run;
+    QStringList variables;
+    for (const QByteArray& variable : environment)
+        variables << QString::fromLocal8Bit(variable);
+    run.setEnvironment(variables);
+    run.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    run.start(QString::fromLocal8Bit(program), {});
+    Refresh refresh;
+    if (!run.waitForFinished(300'000) || run.exitCode() != 0)
+        return refresh;
+    const QList<QByteArray> fields = run.readAllStandardOutput().trimmed().split(' ');
+    if (fields.size() == 2) {
+        refresh.readMs = fields.at(0).toDouble();
+        refresh.refreshMs = fields.at(1).toDouble();
+    }
+    return refresh;
 }

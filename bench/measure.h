@@ -14,13 +14,20 @@ struct Run {
     double peakMiB = -1; // VmHWM just before the program is ended
 };
 
+/// A list refresh inside the running program, beside its floor; medians in ms, -1 where not measured.
+struct Refresh {
+    double readMs = -1;    // reading and sorting the folder's names
+    double refreshMs = -1; // the whole refresh, to the repainted window
+};
+
 /// Every run of a whole benchmark, by subject.
 struct Figures {
-    explicit Figures(size_t stores) : hopmark(stores) {}
+    explicit Figures(size_t stores) : hopmark(stores), refresh(stores) {}
     std::vector<Run> bare;
     std::vector<Run> bareAgain;
     std::vector<std::vector<Run>> hopmark; // by store
     std::vector<double> spawnFloorMs;
+    std::vector<Refresh> refresh; // by store
 };
 
 /// Starts `argv` with `environment`, waits for its 169 x 124 window to be painted (with a
@@ -32,3 +39,6 @@ Run measure(XScreen& screen, const QByteArrayList& argv, const QByteArrayList& e
 /// The floor of opening a link: this small process starts `browser` itself with posix_spawn;
 /// milliseconds from the call to the browser's clock reading, or -1.
 double spawnFloorMs(const QByteArray& browser);
+
+/// Runs `program` (bench_refresh) with the store's `environment` and reads its two figures.
+Refresh measureRefresh(const QByteArray& program, const QByteArrayList& environment);

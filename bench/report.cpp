@@ -13,6 +13,7 @@ namespace {
 constexpr double StartRatioGoal[] = {1.2, 1.2, 1.35, 2.8};
 constexpr double PeakMiBGoal[] = {30, 31, 33, 42};
 constexpr double OpenMsGoal = 3;
+constexpr double RefreshRatioGoal = 1.5;
 
 /// The median of the measured values (-1 where none was measured).
 double median(std::vector<double> values)
@@ -109,7 +110,18 @@ void printReport(const Figures& figures, const std::vector<int>& counts, int rou
         row("open: 2nd click->browser runs", count(counts[i]), figure(open, "ms"), figure(bareOpen, "ms"),
             ratio(open, bareOpen), goal, holds(open > 0, open <= OpenMsGoal));
     }
+    for (size_t i = 0; i < counts.size(); ++i) {
+        const Refresh& refresh = figures.refresh[i];
+        if (refresh.refreshMs < 0 && refresh.readMs < 0)
+            continue;
+        char goal[16];
+        std::snprintf(goal, sizeof goal, "<= %.2fx", RefreshRatioGoal);
+        row("refresh, inside; 'bare': read+sort", count(counts[i]), figure(refresh.refreshMs, "ms"),
+            figure(refresh.readMs, "ms"), ratio(refresh.refreshMs, refresh.readMs), goal,
+            holds(refresh.refreshMs > 0 && refresh.readMs > 0, refresh.refreshMs <= RefreshRatioGoal * refresh.readMs));
+    }
     row("floor: posix_spawn->browser runs", "", figure(median(figures.spawnFloorMs), "ms"), "", "", "", "");
     std::printf("\nThe bare window's own double click starts the browser with posix_spawn: its figure is the floor\n"
-                "of opening a link from a window.\n");
+                "of opening a link from a window. The refresh is timed inside the program (bench_refresh), beside\n"
+                "reading and sorting the folder's names alone.\n");
 }

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-bench --target hopmark hopmark-setup bench_bare bench_browser hopbench
+cmake --build build-bench --target hopmark hopmark-setup bench_bare bench_refresh bench_browser hopbench
 
 # A server of our own; -noreset, or every start after the first meets a freshly reset server.
 displayfile=$(mktemp)
@@ -20,11 +20,13 @@ for _ in $(seq 100); do
 done
 [ -s "$displayfile" ] || { echo "Xvfb did not start" >&2; exit 1; }
 
-# The browser stamps next to itself: a copy in a folder of its own.
+# The browser stamps next to itself: a copy in a folder of its own. The programs get a runtime
+# folder of their own, as in a desktop session.
 browserdir=$(mktemp -d)
-trap 'kill "$xvfb" 2>/dev/null; rm -rf "$displayfile" "$browserdir"' EXIT
+runtimedir=$(mktemp -d)
+trap 'kill "$xvfb" 2>/dev/null; rm -rf "$displayfile" "$browserdir" "$runtimedir"' EXIT
 cp build-bench/bench/bench_browser "$browserdir/browser"
 
-env -u WAYLAND_DISPLAY -u QT_LOGGING_RULES DISPLAY=":$(cat "$displayfile")" QT_QPA_PLATFORM=xcb \
+env -u WAYLAND_DISPLAY -u QT_LOGGING_RULES DISPLAY=":$(cat "$displayfile")" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$runtimedir" \
     build-bench/bench/hopbench build-bench/hopmark build-bench/hopmark-setup build-bench/bench/bench_bare \
-    "$browserdir/browser" "${1:-7}"
+    build-bench/bench/bench_refresh "$browserdir/browser" "${1:-7}"
