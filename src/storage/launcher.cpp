@@ -57,7 +57,11 @@ void reapWhenEnded(pid_t child)
 {
     if (!QCoreApplication::instance())
         return; // no event loop: whoever inherits the child when we end waits for it
-    const int pidfd = int(syscall(SYS_pidfd_open, child, 0));
+#ifdef SYS_pidfd_open
+    const int pidfd = int(syscall(SYS_pidfd_open, child, 0)); // close-on-exec, as every pidfd
+#else
+    const int pidfd = -1;
+#endif
     if (pidfd < 0) {
         auto* poll = new QTimer;
         poll->setInterval(1000);
@@ -94,7 +98,11 @@ public:
         sigaddset(&pipe, SIGPIPE);
         posix_spawnattr_setsigmask(&attributes, &none);
         posix_spawnattr_setsigdefault(&attributes, &pipe);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        short flags = POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF;
+#ifdef POSIX_SPAWN_SETSID
+        flags |= POSIX_SPAWN_SETSID;
+#endif
+        posix_spawnattr_setflags(&attributes, flags);
     }
     ~SpawnSetup()
     {
