@@ -3,9 +3,6 @@
 
 class QString;
 
-/// A field of /proc/self/status in KiB (VmRSS, VmHWM), or -1 where there is none.
-long statusKiB(const char* field);
-
 /// Writes `count` link files into `folder` (ending in a separator), in no particular order and
 /// with titles in mixed case, so that the case-insensitive sort has work to do. False when a
 /// file cannot be written.

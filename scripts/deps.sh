@@ -15,9 +15,11 @@ run_packages=(
 )
 
 # The tests: a display, a stand-in tray host on a private bus, the validators of the desktop
-# entry and the metainfo, and man to render the manual pages.
+# entry and the metainfo, man to render the manual pages, and the X libraries the benchmark's
+# driver watches and clicks with.
 test_packages=(
     xvfb xdotool x11-utils
+    libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev
     dbus-daemon libglib2.0-bin python3 python3-dbus python3-gi
     desktop-file-utils appstream man-db
 )

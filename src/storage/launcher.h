@@ -9,8 +9,9 @@
 /// Starts other programs: the browser that opens a link.
 namespace Launcher {
 
-/// Starts `program` with `arguments`, detached: it is not waited for and outlives us.
-/// The program is taken whole, blanks and all, and no shell sees the arguments.
+/// Starts `program` with `arguments` and returns at once: it runs in a session of its own,
+/// with standard input from /dev/null, and outlives us; once it ends it is reaped from the
+/// event loop. The program is taken whole, blanks and all, and no shell sees the arguments.
 /// Throws Error::FileNotFound when there is no such program (neither as given nor, for a
 /// bare name, on the PATH) and Error::ProgramNotStarted when it exists but cannot be started.
 void start(const QString& program, const QStringList& arguments);

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: MIT
+// The list refresh, timed inside a running main window (as after Delete, Import or a new link),
+// beside reading and sorting the folder's names alone, which is its floor. Uses the store that
+// XDG_CONFIG_HOME and XDG_DATA_HOME name. Prints two medians in milliseconds: "read refresh".
+#include "links.h"
+#include "main_window.h"
+#include "program.h"
+#include "settings.h"
+#include "startup.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr int Runs = 7;
+
+/// Lets the event loop run until the window is on the screen and painted.
+void waitUntilShown(QWidget* window)
+{
+    while (!(window->windowHandle() && window->windowHandle()->isExposed()))
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QCoreApplication::processEvents();
+}
+
+double medianMs(const std::function<void()>& work)
+{
+    std::vector<double> times;
+    for (int run = 0; run < Runs; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[Runs / 2];
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    Startup::setUpApplication();
+    Program program;
+    program.showMain();
+    if (!program.loadedMain())
+        return 1;
+    waitUntilShown(program.loadedMain());
+
+    const QString folder = linkFolderPath();
+    const double read = medianMs([&] { Links::listLinks(folder); });
+    const double refresh = medianMs([&] {
+        program.refreshList();
+        waitUntilShown(program.loadedMain());
+    });
+    std::printf("%.3f %.3f\n", read, refresh);
+    return 0;
+}

@@ -1,0 +1,127 @@
+// SPDX-License-Identifier: MIT
+#include "report.h"
+
+#include "measure.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+// The goals, by store (0, 1,000, 10,000 and 100,000 links).
+constexpr double StartRatioGoal[] = {1.2, 1.2, 1.35, 2.8};
+constexpr double PeakMiBGoal[] = {30, 31, 33, 42};
+constexpr double OpenMsGoal = 3;
+constexpr double RefreshRatioGoal = 1.5;
+
+/// The median of the measured values (-1 where none was measured).
+double median(std::vector<double> values)
+{
+    values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return v < 0; }), values.end());
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+template <typename Field> double median(const std::vector<Run>& runs, Field field)
+{
+    std::vector<double> values;
+    for (const Run& run : runs)
+        values.push_back(run.*field);
+    return median(values);
+}
+
+std::string figure(double value, const char* unit)
+{
+    if (value < 0)
+        return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f %s", value, unit);
+    return text;
+}
+
+std::string ratio(double value, double bare)
+{
+    if (value < 0 || bare <= 0)
+        return "-";
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2fx", value / bare);
+    return text;
+}
+
+void row(const char* what, const std::string& links, const std::string& value, const std::string& bare,
+         const std::string& ratioText, const std::string& goal, const char* holds)
+{
+    std::printf("%-34s %8s %11s %11s %7s %10s  %s\n", what, links.c_str(), value.c_str(), bare.c_str(),
+                ratioText.c_str(), goal.c_str(), holds);
+}
+
+const char* holds(bool measured, bool kept)
+{
+    return !measured ? "not measured" : kept ? "yes" : "NO";
+}
+
+/// With a thousands separator, up to 999,999.
+std::string count(int links)
+{
+    char text[16];
+    if (links < 1000)
+        std::snprintf(text, sizeof text, "%d", links);
+    else
+        std::snprintf(text, sizeof text, "%d,%03d", links / 1000, links % 1000);
+    return text;
+}
+
+} // namespace
+
+void printReport(const Figures& figures, const std::vector<int>& counts, int rounds)
+{
+    const double bareStart = median(figures.bare, &Run::startMs);
+    const double bareAgain = median(figures.bareAgain, &Run::startMs);
+    const double barePeak = median(figures.bare, &Run::peakMiB);
+    const double bareOpen = median(figures.bare, &Run::openMs);
+    std::printf("\nMedians of %d rounds after a warm-up; ratios are to the bare window of the same build.\n\n", rounds);
+    row("figure", "links", "hopmark", "bare", "ratio", "goal", "holds");
+    row("noise: bare/bare, exec->paint", "", figure(bareAgain, "ms"), figure(bareStart, "ms"),
+        ratio(bareAgain, bareStart), "", "");
+    for (size_t i = 0; i < counts.size(); ++i) {
+        const double start = median(figures.hopmark[i], &Run::startMs);
+        char goal[16];
+        std::snprintf(goal, sizeof goal, "<= %.2fx", StartRatioGoal[i]);
+        row("start-up: exec->painted list", count(counts[i]), figure(start, "ms"), figure(bareStart, "ms"),
+            ratio(start, bareStart), goal, holds(start > 0 && bareStart > 0, start <= StartRatioGoal[i] * bareStart));
+    }
+    for (size_t i = 0; i < counts.size(); ++i) {
+        const double peak = median(figures.hopmark[i], &Run::peakMiB);
+        char goal[16];
+        std::snprintf(goal, sizeof goal, "<= %.0f MiB", PeakMiBGoal[i]);
+        row("peak memory (VmHWM)", count(counts[i]), figure(peak, "MiB"), figure(barePeak, "MiB"),
+            ratio(peak, barePeak), goal, holds(peak > 0, peak <= PeakMiBGoal[i]));
+    }
+    for (size_t i = 0; i < counts.size(); ++i) {
+        if (counts[i] == 0)
+            continue;
+        const double open = median(figures.hopmark[i], &Run::openMs);
+        char goal[16];
+        std::snprintf(goal, sizeof goal, "<= %.0f ms", OpenMsGoal);
+        row("open: 2nd click->browser runs", count(counts[i]), figure(open, "ms"), figure(bareOpen, "ms"),
+            ratio(open, bareOpen), goal, holds(open > 0, open <= OpenMsGoal));
+    }
+    for (size_t i = 0; i < counts.size(); ++i) {
+        const Refresh& refresh = figures.refresh[i];
+        if (refresh.refreshMs < 0 && refresh.readMs < 0)
+            continue;
+        char goal[16];
+        std::snprintf(goal, sizeof goal, "<= %.2fx", RefreshRatioGoal);
+        row("refresh, inside; 'bare': read+sort", count(counts[i]), figure(refresh.refreshMs, "ms"),
+            figure(refresh.readMs, "ms"), ratio(refresh.refreshMs, refresh.readMs), goal,
+            holds(refresh.refreshMs > 0 && refresh.readMs > 0, refresh.refreshMs <= RefreshRatioGoal * refresh.readMs));
+    }
+    row("floor: posix_spawn->browser runs", "", figure(median(figures.spawnFloorMs), "ms"), "", "", "", "");
+    std::printf("\nThe bare window's own double click starts the browser with posix_spawn: its figure is the floor\n"
+                "of opening a link from a window. The refresh is timed inside the program (bench_refresh), beside\n"
+                "reading and sorting the folder's names alone.\n");
+}

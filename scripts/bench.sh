@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Builds Hopmark in Release (in build-bench) and measures it side by side with a bare Qt window
+# of the same build, in one private Xvfb: start-up to the painted list with 0, 1,000, 10,000 and
+# 100,000 links, opening a link by a double click, and peak memory. Prints one table.
+# Optional argument: the number of rounds (7).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/deps.sh
+cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build build-bench --target hopmark hopmark-setup bench_bare bench_refresh bench_browser hopbench
+
+# A server of our own; -noreset, or every start after the first meets a freshly reset server.
+displayfile=$(mktemp)
+Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1280x1024x24 3>"$displayfile" 2>/dev/null &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null; rm -f "$displayfile"' EXIT
+for _ in $(seq 100); do
+    [ -s "$displayfile" ] && break
+    sleep 0.05
+done
+[ -s "$displayfile" ] || { echo "Xvfb did not start" >&2; exit 1; }
+
+# The browser stamps next to itself: a copy in a folder of its own. The programs get a runtime
+# folder of their own, as in a desktop session.
+browserdir=$(mktemp -d)
+runtimedir=$(mktemp -d)
+trap 'kill "$xvfb" 2>/dev/null; rm -rf "$displayfile" "$browserdir" "$runtimedir"' EXIT
+cp build-bench/bench/bench_browser "$browserdir/browser"
+
+env -u WAYLAND_DISPLAY -u QT_LOGGING_RULES DISPLAY=":$(cat "$displayfile")" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$runtimedir" \
+    build-bench/bench/hopbench build-bench/hopmark build-bench/hopmark-setup build-bench/bench/bench_bare \
+    build-bench/bench/bench_refresh "$browserdir/browser" "${1:-7}"
