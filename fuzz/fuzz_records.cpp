@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     buffer.open(QIODevice::ReadOnly);
     Records::Reader reader(buffer, QStringLiteral("input"));
     try {
-        // Every field takes at least one byte of input or ends the file, so this ends.
+        // n bytes hold at most n + 1 fields (a comma at the end adds an empty one), so the
+        // read after those must throw.
         for (size_t i = 0; i <= size + 1; ++i) {
             // Each byte decodes to at most one UTF-16 unit, so a longer field broke the limit.
             if (reader.readField().size() > Records::Reader::maxFieldBytes)
