@@ -1,0 +1,112 @@
+// SPDX-License-Identifier: MIT
+// Imports any bytes as a book into a private store and link folder. Whatever the book holds,
+// the import may only add files directly inside the link folder: nothing else in the store
+// may appear, change or go.
+#include "books.h"
+#include "error.h"
+#include "settings.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+/// The store lives for the whole run: XDG_CONFIG_HOME and XDG_DATA_HOME point into it, with
+/// both settings keys and the link folder created as first-run setup makes them.
+struct Store {
+    QTemporaryDir dir;
+    QString linkFolder;
+    QString book;
+    QStringList outside; // every entry outside the link folder, as set up
+
+    Store()
+    {
+        if (!dir.isValid())
+            std::abort();
+        const QString root = dir.path();
+        QDir(root).mkpath(QStringLiteral("config"));
+        QDir(root).mkpath(QStringLiteral("data"));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + QStringLiteral("/config")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(root + QStringLiteral("/data")));
+        const QString winDir = root + QStringLiteral("/data/Hopmark");
+        SettingsKey settings = SettingsKey::create(Keys::Settings);
+        settings.write(QStringLiteral("PositionX"), 1200.0f);
+        settings.write(QStringLiteral("PositionY"), 300.0f);
+        settings.write(QStringLiteral("Browser"), QString());
+        SettingsKey::create(Keys::WindowsSetup).write(QStringLiteral("WinDir"), winDir);
+        linkFolder = linkFolderPath(winDir);
+        if (!QDir().mkpath(linkFolder))
+            std::abort();
+        book = root + QStringLiteral("/book.hmb");
+        write(QByteArray());
+        outside = entriesOutsideLinkFolder();
+    }
+
+    void write(const QByteArray& bytes) const
+    {
+        QFile file(book);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+            std::abort();
+    }
+
+    /// Every entry below the store's root but outside the link folder, with its size, so a
+    /// file written over shows as well as a new one.
+    QStringList entriesOutsideLinkFolder() const
+    {
+        QStringList found;
+        QDirIterator it(dir.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        const QString folder = QDir::cleanPath(linkFolder);
+        while (it.hasNext()) {
+            const QFileInfo info(it.nextFileInfo());
+            const QString path = info.filePath();
+            if (path == folder || path.startsWith(folder + QLatin1Char('/')) || path == book)
+                continue;
+            found.append(path + QLatin1Char(' ') + QString::number(info.size()));
+        }
+        found.sort();
+        return found;
+    }
+
+    /// Checks that only plain files were added, directly inside the link folder, and empties it.
+    void checkAndClearLinkFolder() const
+    {
+        QDir links(linkFolder);
+        const QFileInfoList entries =
+            links.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        for (const QFileInfo& entry : entries) {
+            if (!entry.isFile() || entry.isSymLink()) {
+                std::fprintf(stderr, "not a plain file in the link folder: %s\n", qPrintable(entry.fileName()));
+                std::abort();
+            }
+            links.remove(entry.fileName());
+        }
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static Store store;
+    store.write(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+    try {
+        Books::importBook(store.book);
+    } catch (const Error&) {
+        // A refused page or a book that is too short: reported to the user, nothing to check here.
+    }
+    if (store.entriesOutsideLinkFolder() != store.outside) {
+        std::fprintf(stderr, "the import touched the store outside the link folder\n");
+        std::abort();
+    }
+    store.checkAndClearLinkFolder();
+    return 0;
+}
