@@ -15,11 +15,13 @@ run_packages=(
 )
 
 # The tests: a display, a stand-in tray host on a private bus, the validators of the desktop
-# entry and the metainfo, and man to render the manual pages.
+# entry and the metainfo, man to render the manual pages, and Qt's GTK platform theme, whose
+# file dialogs are GTK's own.
 test_packages=(
     xvfb xdotool x11-utils
     dbus-daemon libglib2.0-bin python3 python3-dbus python3-gi
     desktop-file-utils appstream man-db
+    qt6-gtk-platformtheme
 )
 
 packages=("${run_packages[@]}")
