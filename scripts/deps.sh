@@ -15,14 +15,16 @@ run_packages=(
 )
 
 # The tests: a display, a stand-in tray host on a private bus, the validators of the desktop
-# entry and the metainfo, man to render the manual pages, and the X libraries the benchmark's
-# driver watches and clicks with; clang's fuzzer and sanitizer runtimes.
+# entry and the metainfo, man to render the manual pages, the X libraries the benchmark's
+# driver watches and clicks with, clang's fuzzer and sanitizer runtimes, and Qt's GTK platform
+# theme, whose file dialogs are GTK's own.
 test_packages=(
     xvfb xdotool x11-utils
     clang libclang-rt-14-dev
     libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev
     dbus-daemon libglib2.0-bin python3 python3-dbus python3-gi
     desktop-file-utils appstream man-db
+    qt6-gtk-platformtheme
 )
 
 packages=("${run_packages[@]}")

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "program.h"
+#include "singleinstance.h"
 #include "startup.h"
 
 #include <QApplication>
@@ -12,8 +13,14 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     Startup::setUpApplication();
 
+    // One copy per user and display: a later start brings the running copy's window forward.
+    SingleInstance instance;
+    if (instance.handOver())
+        return 0;
+
     Program program;
     QObject::connect(&program, &Program::ended, &app, &QCoreApplication::exit);
+    QObject::connect(&instance, &SingleInstance::showRequested, &program, &Program::bringToFront);
     program.showMain();
     // The start-up sequence failed and has said why.
     if (!program.loadedMain())

@@ -164,17 +164,43 @@ void Main::btnDie_Click()
 void Main::Hopmarks_DblClick()
 {
     ErrorReport::unhandled(m_program, [this] {
+        QString browser;
+        QString url;
         try {
             const SettingsKey setup = SettingsKey::open(Keys::WindowsSetup);
             const SettingsKey settings = SettingsKey::open(Keys::Settings);
-            const QString url = Links::readLinkUrl(linkFolderPath(setup), selectedTitle());
-            Launcher::openUrl(readBrowser(settings), url);
+            url = Links::readLinkUrl(linkFolderPath(setup), selectedTitle());
+            browser = readBrowser(settings);
         } catch (const Error& error) {
-            // A link that another program deleted, or a browser that is gone, is passed over.
-            if (error.number() != Error::FileNotFound)
+            if (error.number() != Error::FileNotFound) {
                 ErrorReport::general(error, this);
+                return;
+            }
+            // Another program deleted the link: passed over, and the list is read again so
+            // that its title goes too.
+            refreshAfterVanishedLink();
+            return;
+        }
+        try {
+            Launcher::openUrl(browser, url);
+        } catch (const Error& error) {
+            // Only the start can miss a program; the user can choose another one.
+            ErrorReport::general(error, this,
+                                 error.number() == Error::FileNotFound
+                                     ? QStringLiteral("Choose a browser with Browser... in the list's menu.")
+                                     : QString());
         }
     });
+}
+
+void Main::refreshAfterVanishedLink()
+{
+    try {
+        m_program.refreshList();
+    } catch (const Error& error) {
+        // The list is back, but the position could not be stored.
+        ErrorReport::general(error, m_program.loadedMain());
+    }
 }
 
 void Main::Hopmarks_MouseDown(const QPoint& globalPos)

@@ -46,6 +46,7 @@ private:
     void btnHide_Click();
     void btnDie_Click();
     void Hopmarks_DblClick();
+    void refreshAfterVanishedLink();
     void Hopmarks_MouseDown(const QPoint& globalPos);
 
     void createControls();

@@ -6,6 +6,7 @@
 #include "main_window.h"
 #include "newitem.h"
 
+#include <QApplication>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -24,7 +25,7 @@ void Program::showMain()
         auto* main = new Main(*this);
         bool loaded = false;
         // The start-up sequence arms no error handler: a missing key or value ends the program.
-        ErrorReport::unhandled(*this, [main, &loaded] {
+        ErrorReport::unhandledAtStart(*this, [main, &loaded] {
             main->Form_Load();
             loaded = true;
         });
@@ -92,6 +93,18 @@ void Program::restoreMain()
 {
     hideMain();
     showMain();
+}
+
+void Program::bringToFront()
+{
+    // The file commands unload the main window while their dialog is up, and show it again
+    // when it closes; the box or dialog is what the user has to answer first.
+    if (QWidget* modal = QApplication::activeModalWidget()) {
+        modal->raise();
+        modal->activateWindow();
+        return;
+    }
+    restoreMain();
 }
 
 NewItem& Program::newItem()

@@ -36,6 +36,9 @@ public:
     void refreshList();
     /// Hide, then show: a hidden window comes back, a visible one is shown anew.
     void restoreMain();
+    /// A later start of the program: the main window is restored (loaded when it is not); while
+    /// a box or file dialog waits for an answer, that is brought forward instead.
+    void bringToFront();
     /// The main window while it is loaded, else nullptr.
     Main* loadedMain() const;
 

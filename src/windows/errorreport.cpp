@@ -5,6 +5,8 @@
 #include "messagebox.h"
 #include "program.h"
 
+#include <QTextStream>
+
 #include <exception>
 
 namespace {
@@ -16,10 +18,12 @@ QString errorLabel(const Error& error)
 
 } // namespace
 
-void ErrorReport::general(const Error& error, QWidget* parent)
+void ErrorReport::general(const Error& error, QWidget* parent, const QString& hint)
 {
-    MessageBox::show(parent, MessageBox::Icon::Exclamation, errorLabel(error),
-                     errorLabel(error) + QStringLiteral(":\n") + error.description());
+    QString text = errorLabel(error) + QStringLiteral(":\n") + error.description();
+    if (!hint.isEmpty())
+        text += u'\n' + hint;
+    MessageBox::show(parent, MessageBox::Icon::Exclamation, errorLabel(error), text);
 }
 
 void ErrorReport::addLink(const Error& error, QWidget* parent)
@@ -28,18 +32,47 @@ void ErrorReport::addLink(const Error& error, QWidget* parent)
                      errorLabel(error) + QStringLiteral(": ") + error.description());
 }
 
-void ErrorReport::unhandled(Program& program, const std::function<void()>& body)
+namespace {
+
+/// The body's Error, for `fix` to add a line about it, or any other exception: the top-level
+/// report, and the program ends.
+void runUnhandled(Program& program, const std::function<void()>& body, const std::function<QString(const Error&)>& fix)
 {
+    QString text;
     try {
         body();
+        return;
     } catch (const Error& error) {
-        MessageBox::show(nullptr, MessageBox::Icon::Critical, QStringLiteral("Hopmark"),
-                         QStringLiteral("Hopmark has to stop.\n") + errorLabel(error) + QStringLiteral(": ") +
-                             error.description());
-        program.end(1);
+        text = errorLabel(error) + QStringLiteral(": ") + error.description();
+        if (const QString line = fix(error); !line.isEmpty())
+            text += u'\n' + line;
     } catch (const std::exception& other) {
-        MessageBox::show(nullptr, MessageBox::Icon::Critical, QStringLiteral("Hopmark"),
-                         QStringLiteral("Hopmark has to stop.\n") + QString::fromLocal8Bit(other.what()));
-        program.end(1);
+        text = QString::fromLocal8Bit(other.what());
     }
+    text = QStringLiteral("Hopmark has to stop.\n") + text;
+    // Before the box, which waits for its OK.
+    QTextStream(stderr) << text << Qt::endl;
+    MessageBox::show(nullptr, MessageBox::Icon::Critical, QStringLiteral("Hopmark"), text);
+    program.end(1);
+}
+
+} // namespace
+
+void ErrorReport::unhandled(Program& program, const std::function<void()>& body)
+{
+    runUnhandled(program, body, [](const Error&) { return QString(); });
+}
+
+void ErrorReport::unhandledAtStart(Program& program, const std::function<void()>& body)
+{
+    runUnhandled(program, body, [](const Error& error) {
+        switch (error.number()) {
+        case Error::KeyNotFound:
+        case Error::ValueNotFound:
+        case Error::PathNotFound:
+            return QStringLiteral("Run hopmark-setup to create the settings and the link folder.");
+        default:
+            return QString();
+        }
+    });
 }

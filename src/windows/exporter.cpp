@@ -69,9 +69,10 @@ void Exporter::createControls()
         createControl<QPushButton>(this, {QStringLiteral("OKButton"), QStringLiteral("OK"), {1200, 4920, 1215, 375}});
     CancelButton = createControl<QPushButton>(
         this, {QStringLiteral("CancelButton"), QStringLiteral("Cancel"), {2640, 4920, 1215, 375}});
-    // Enter and Escape do nothing special in this window: no default button.
+    // No default button: Enter in a text field does nothing. A focused button answers Enter
+    // as well as Space, as buttons do everywhere; outside a dialog, auto-default means only that.
     for (QPushButton* button : {btnMore, OKButton, CancelButton}) {
-        button->setAutoDefault(false);
+        button->setAutoDefault(true);
         button->setDefault(false);
     }
 
@@ -91,17 +92,30 @@ void Exporter::createDialogs()
 #ifdef Q_OS_WIN
     chooseDialog = {QStringLiteral("Choose Browser"), QStringLiteral("Executable (*.exe)"),
                     QStringLiteral("c:\\program files"), QStringLiteral("exe")};
-    importDialog = {QStringLiteral("Import Hopmark Book..."), bookFilter, QStringLiteral("C:\\Windows"),
-                    QStringLiteral("hmb")};
-    exportDialog = {QStringLiteral("Export Book..."), bookFilter, QStringLiteral("C:\\Windows"), QStringLiteral("hmb")};
+    importDialog = {QStringLiteral("Import Hopmark Book..."),
+                    bookFilter,
+                    QStringLiteral("C:\\Windows"),
+                    QStringLiteral("hmb"),
+                    false,
+                    FileDialogKind::ExistingFile};
+    exportDialog = {
+        QStringLiteral("Export Book..."), bookFilter, QStringLiteral("C:\\Windows"), QStringLiteral("hmb"), false,
+        FileDialogKind::NewOrExistingFile};
 #else
     // Programs here have no ".exe": the browser is any executable file, most likely in /usr/bin.
     // No default suffix: Qt's own dialog would append it to a typed name without looking
     // whether that name exists, and a book may have been saved without an extension.
     chooseDialog = {QStringLiteral("Choose Browser"), QStringLiteral("Executable (*)"), QStringLiteral("/usr/bin"),
                     QString(), true};
-    importDialog = {QStringLiteral("Import Hopmark Book..."), bookFilter, QDir::homePath(), QString()};
-    exportDialog = {QStringLiteral("Export Book..."), bookFilter, QDir::homePath(), QString()};
+    // A book is read from an existing file, and written to a new or an existing one.
+    importDialog = {QStringLiteral("Import Hopmark Book..."),
+                    bookFilter,
+                    QDir::homePath(),
+                    QString(),
+                    false,
+                    FileDialogKind::ExistingFile};
+    exportDialog = {QStringLiteral("Export Book..."), bookFilter, QDir::homePath(), QString(), false,
+                    FileDialogKind::NewOrExistingFile};
 #endif
 }
 

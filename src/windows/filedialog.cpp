@@ -37,6 +37,26 @@ protected:
     }
 };
 
+void setKind(QFileDialog& dialog, FileDialogKind kind)
+{
+    switch (kind) {
+    case FileDialogKind::AnyFile:
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        break;
+    case FileDialogKind::ExistingFile:
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        break;
+    case FileDialogKind::NewOrExistingFile:
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        break;
+    }
+    // The program never asks whether to replace a file: a book is chosen to be written.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+}
+
 } // namespace
 
 QString FileDialog::choose(QWidget* parent, const FileDialogSettings& settings)
@@ -49,11 +69,7 @@ QString FileDialog::choose(QWidget* parent, const FileDialogSettings& settings)
     }
 
     QFileDialog dialog(parent, settings.title, settings.initialFolder, settings.filter);
-    // An open-file dialog in which a new name may be typed (a new book is named this way),
-    // and no question about replacing a file.
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    setKind(dialog, settings.kind);
     if (!settings.defaultSuffix.isEmpty())
         dialog.setDefaultSuffix(settings.defaultSuffix);
     if (settings.executablesOnly) {

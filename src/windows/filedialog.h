@@ -8,19 +8,32 @@
 
 class QWidget;
 
-/// An open-file dialog's stored settings.
+/// What a file dialog asks for. Every kind reports Cancel as a distinct outcome.
+enum class FileDialogKind {
+    /// Any name, also of a file that does not exist yet, in an open-file dialog.
+    AnyFile,
+    /// An existing file: a file to be read.
+    ExistingFile,
+    /// A new or an existing name, in a save-file dialog that asks nothing about replacing a
+    /// file. Only a save dialog has a name field in every platform's dialog (GTK's open
+    /// dialog has none).
+    NewOrExistingFile,
+};
+
+/// A file dialog's stored settings.
 struct FileDialogSettings {
     QString title;
     QString filter; // "Description (*.ext)" in Qt's form
     QString initialFolder;
     QString defaultSuffix; // empty for none
     bool executablesOnly = false;
+    FileDialogKind kind = FileDialogKind::AnyFile;
 };
 
-/// Open-file dialogs. A cancelled dialog throws Error::Cancelled into the calling command.
+/// File dialogs. A cancelled dialog throws Error::Cancelled into the calling command.
 namespace FileDialog {
 
-/// Shows the dialog modally; returns the chosen path (the file need not exist).
+/// Shows the dialog modally; returns the chosen path.
 QString choose(QWidget* parent, const FileDialogSettings& settings);
 
 /// Tests: the dialog is not shown; `handler` gets its settings and answers with a path,

@@ -7,6 +7,7 @@
 #include "icons.h"
 #include "links.h"
 #include "messagebox.h"
+#include "placement.h"
 #include "program.h"
 #include "settings.h"
 
@@ -28,8 +29,9 @@ NewItem::NewItem(Program& program)
     // The program ends when its last loaded window is unloaded, hidden or not; Qt must not
     // end it when this window closes while the main window is hidden.
     setAttribute(Qt::WA_QuitOnClose, false);
-    // The client area, on every load, at the same place of the screen: never centred.
-    setGeometry(Twips::rect(4995, 4710, 4665, 1545));
+    // The client area, on every load, at the same place of the screen: never centred. A
+    // screen too small for that place (a small one, or a large scale) gets it moved inside.
+    setGeometry(Placement::clientOnScreen(Twips::rect(4995, 4710, 4665, 1545)));
     setFixedSize(size());
 
     createFields();

@@ -84,13 +84,16 @@ step_reopens_where_left() {
 }
 
 step_broken_store_stops_it() {
-    step "a store without PositionX stops the start with a message and status 1"
+    step "a store without PositionX stops the start with a message naming setup, and status 1"
     remove_setting PositionX
     start_hopmark
     find_window Hopmark
     xdotool windowfocus --sync "$WINDOW" key Return
     wait_for_exit
     [ "$HOPMARK_STATUS" -eq 1 ] || fail "hopmark ended with status $HOPMARK_STATUS, expected 1"
+    # The same report on standard error, for a start from a terminal, with the remedy.
+    grep -q "^Error 441: Value not found: PositionX" "$WORK/hopmark.log" || fail "no report on standard error"
+    grep -q "^Run hopmark-setup to create" "$WORK/hopmark.log" || fail "the report does not name hopmark-setup"
     set_setting PositionX 4500
 }
 

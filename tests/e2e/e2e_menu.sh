@@ -3,7 +3,8 @@
 # The real hopmark under Xvfb, with a stand-in tray host on a private session bus, driven as
 # a user would drive it: New... from the list's menu adds a link, Delete... removes one,
 # Import Books... turns a book's pages into links, and the tray icon's menu, as a
-# StatusNotifierItem host shows it, restores the hidden window and exits.
+# StatusNotifierItem host shows it, restores the hidden window and exits. A second start
+# brings the hidden window back and leaves one window and one tray icon.
 #
 # Usage: e2e_menu.sh HOPMARK HOPMARK_SETUP SOURCE_DIR
 #
@@ -114,6 +115,18 @@ live_tray_item() {
         fi
     done < <(tac "$ITEMS")
     return 1
+}
+
+# How many of the tray items that registered are still on the bus.
+live_tray_item_count() {
+    local item count=0
+    while read -r item; do
+        if gdbus call --session -d org.freedesktop.DBus -o /org/freedesktop/DBus \
+            -m org.freedesktop.DBus.NameHasOwner "$item" | grep -q true; then
+            count=$((count + 1))
+        fi
+    done <"$ITEMS"
+    echo "$count"
 }
 
 tray_layout() {
@@ -236,6 +249,23 @@ step_tray() {
     [ "$(setting PositionX)" = 1500 ] || fail "PositionX is $(setting PositionX)"
 }
 
+# The second copy asks the first to show its window and ends at once: one window, one icon.
+step_second_start() {
+    step "a second start brings the hidden window back and ends with status 0"
+    # btnHide: 132, 104, 16 x 16.
+    click_at "$MAIN" 140 112
+    wait_for 10 no_visible_window Jumpnest || fail "Minimize did not hide the window"
+    local status=0
+    QT_QPA_PLATFORM=xcb timeout 20 "$HOPMARK" >>"$WORK/hopmark.log" 2>&1 || status=$?
+    [ "$status" -eq 0 ] || fail "the second start ended with status $status"
+    find_main
+    kill -0 "$HOPMARK_PID" || fail "the first copy ended"
+    local windows
+    windows=$(xdotool search --name "$(title_pattern Jumpnest)" | wc -l)
+    [ "$windows" -eq 1 ] || fail "$windows main windows"
+    [ "$(live_tray_item_count)" -eq 1 ] || fail "$(live_tray_item_count) tray icons"
+}
+
 run_steps() {
     ensure_tools
     ensure_bus_tools
@@ -246,6 +276,7 @@ run_steps() {
     step_add_link
     step_delete_link
     step_import_book
+    step_second_start
     step_tray
     pass
 }

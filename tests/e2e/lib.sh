@@ -218,14 +218,21 @@ title_pattern() {
 }
 
 # The visible top-level window titled exactly $1; sets WINDOW.
+# Searches again until it is there: a search fails outright (BadWindow) when some other window
+# goes away while the search walks the window tree.
 find_window() {
-    WINDOW=$(timeout 20 xdotool search --sync --onlyvisible --name "$(title_pattern "$1")" | head -n 1) ||
-        fail "no window \"$1\" appeared"
-    [ -n "$WINDOW" ] || fail "no window \"$1\" appeared"
+    local pattern deadline=$((SECONDS + 20))
+    pattern=$(title_pattern "$1")
+    while [ $SECONDS -lt $deadline ]; do
+        WINDOW=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | head -n 1) || true
+        [ -n "$WINDOW" ] && return 0
+        sleep 0.1
+    done
+    fail "no window \"$1\" appeared"
 }
 
 no_visible_window() {
-    ! xdotool search --onlyvisible --name "$(title_pattern "$1")" >/dev/null
+    [ -z "$(xdotool search --onlyvisible --name "$(title_pattern "$1")" 2>/dev/null)" ]
 }
 
 # Prints "x y width height" of a window, as the X server has it.

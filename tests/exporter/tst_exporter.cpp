@@ -25,6 +25,8 @@ const QStringList fieldNames = {QStringLiteral("T1"), QStringLiteral("U1"), QStr
 
 } // namespace
 
+Q_DECLARE_METATYPE(FileDialogKind)
+
 class TestExporter : public QObject {
     Q_OBJECT
 
@@ -44,6 +46,8 @@ private slots:
     void controls();
     void tabOrderStartsAtOk();
     void noDefaultOrCancelButton();
+    void aFocusedButtonAnswersEnter_data();
+    void aFocusedButtonAnswersEnter();
 
     void okWritesTheBook();
     void okWritesAllTenFields();
@@ -97,21 +101,22 @@ void TestExporter::dialogSettings_data()
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("folder");
     QTest::addColumn<bool>("executablesOnly");
+    QTest::addColumn<FileDialogKind>("kind");
 
     // Linux programs carry no ".exe": any executable file, starting where programs live.
     QTest::newRow("choose") << "choose"
                             << "Choose Browser"
                             << "Executable (*)"
-                            << "/usr/bin" << true;
+                            << "/usr/bin" << true << FileDialogKind::AnyFile;
     // The home folder is the test's own, pointed at only once the fixture is up.
     QTest::newRow("import") << "import"
                             << "Import Hopmark Book..."
                             << "Hopmark Book (*.hmb)"
-                            << "<home>" << false;
+                            << "<home>" << false << FileDialogKind::ExistingFile;
     QTest::newRow("export") << "export"
                             << "Export Book..."
                             << "Hopmark Book (*.hmb)"
-                            << "<home>" << false;
+                            << "<home>" << false << FileDialogKind::NewOrExistingFile;
 }
 
 void TestExporter::dialogSettings()
@@ -121,6 +126,7 @@ void TestExporter::dialogSettings()
     QFETCH(QString, filter);
     QFETCH(QString, folder);
     QFETCH(bool, executablesOnly);
+    QFETCH(FileDialogKind, kind);
 
     QCOMPARE(QDir::homePath(), m_world->env.root());
     folder.replace(QStringLiteral("<home>"), QDir::homePath());
@@ -134,6 +140,7 @@ void TestExporter::dialogSettings()
     QCOMPARE(settings.initialFolder, folder);
     QCOMPARE(settings.defaultSuffix, QString());
     QCOMPARE(settings.executablesOnly, executablesOnly);
+    QCOMPARE(settings.kind, kind);
 }
 
 void TestExporter::loadsHiddenAndCounts()
@@ -226,10 +233,8 @@ void TestExporter::tabOrderStartsAtOk()
 void TestExporter::noDefaultOrCancelButton()
 {
     Exporter& exporter = showExporter();
-    for (const QPushButton* each : exporter.findChildren<QPushButton*>()) {
+    for (const QPushButton* each : exporter.findChildren<QPushButton*>())
         QVERIFY(!each->isDefault());
-        QVERIFY(!each->autoDefault());
-    }
     type(QStringLiteral("T1"), QStringLiteral("Home"));
     type(QStringLiteral("U1"), QStringLiteral("http://a/b"));
     const QString book = m_world->env.root() + QStringLiteral("/enter.hmb");
@@ -240,6 +245,37 @@ void TestExporter::noDefaultOrCancelButton()
     QTest::keyClick(&exporter, Qt::Key_Escape);
     QVERIFY(exporter.isVisible());
     QVERIFY(!QFile::exists(book));
+    QVERIFY(m_world->seams.messages.isEmpty());
+}
+
+void TestExporter::aFocusedButtonAnswersEnter_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("key");
+    QTest::newRow("OK, Return") << "OKButton" << int(Qt::Key_Return);
+    QTest::newRow("OK, keypad Enter") << "OKButton" << int(Qt::Key_Enter);
+    QTest::newRow("Cancel") << "CancelButton" << int(Qt::Key_Return);
+    QTest::newRow("book location") << "btnMore" << int(Qt::Key_Return);
+}
+
+void TestExporter::aFocusedButtonAnswersEnter()
+{
+    QFETCH(QString, name);
+    QFETCH(int, key);
+    showExporter();
+    type(QStringLiteral("T1"), QStringLiteral("Home"));
+    type(QStringLiteral("U1"), QStringLiteral("http://a/b"));
+    const QString book = m_world->env.root() + QStringLiteral("/enter.hmb");
+    field(QStringLiteral("B1"))->setText(book);
+    button(name)->setFocus();
+
+    QTest::keyClick(button(name), Qt::Key(key));
+    settle();
+
+    // Each as its click: OK writes and hides, Cancel unloads, the book location asks.
+    QCOMPARE(QFile::exists(book), name == QStringLiteral("OKButton"));
+    QCOMPARE(m_world->program.loadedExporter() == nullptr, name == QStringLiteral("CancelButton"));
+    QCOMPARE(m_world->seams.dialogs.size(), name == QStringLiteral("btnMore") ? 1 : 0);
     QVERIFY(m_world->seams.messages.isEmpty());
 }
 

@@ -61,6 +61,8 @@ FileDialogSettings bookDialog(const QString& folder)
 
 } // namespace
 
+Q_DECLARE_METATYPE(FileDialogKind)
+
 class TestFileDialog : public QObject {
     Q_OBJECT
 
@@ -69,6 +71,7 @@ private slots:
 
     void seamAnswers();
     void seamCancelThrows();
+    void realDialogCancelThrows_data();
     void realDialogCancelThrows();
     void realDialogTakesNewName();
     void realDialogAsksNoOverwriteQuestion();
@@ -99,42 +102,66 @@ void TestFileDialog::seamCancelThrows()
     }
 }
 
+void TestFileDialog::realDialogCancelThrows_data()
+{
+    QTest::addColumn<FileDialogKind>("kind");
+    QTest::addColumn<QFileDialog::FileMode>("fileMode");
+    QTest::addColumn<QFileDialog::AcceptMode>("acceptMode");
+    // A new name may be typed into an open dialog (the browser's).
+    QTest::newRow("any file") << FileDialogKind::AnyFile << QFileDialog::AnyFile << QFileDialog::AcceptOpen;
+    QTest::newRow("existing file") << FileDialogKind::ExistingFile << QFileDialog::ExistingFile
+                                   << QFileDialog::AcceptOpen;
+    // Every platform's save dialog has a field for a new name.
+    QTest::newRow("new or existing file")
+        << FileDialogKind::NewOrExistingFile << QFileDialog::AnyFile << QFileDialog::AcceptSave;
+}
+
 void TestFileDialog::realDialogCancelThrows()
 {
+    QFETCH(FileDialogKind, kind);
+    QFETCH(QFileDialog::FileMode, fileMode);
+    QFETCH(QFileDialog::AcceptMode, acceptMode);
     TestEnvironment env;
     // The wrong answers, until the dialog shows.
-    QFileDialog::FileMode fileMode = QFileDialog::Directory;
-    QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptSave;
+    QFileDialog::FileMode shownFileMode = QFileDialog::Directory;
+    std::optional<QFileDialog::AcceptMode> shownAcceptMode;
+    bool confirmsOverwrite = true;
     QStringList shown; // title, filters, folder, default suffix
     whenDialogShows([&](QFileDialog* dialog) {
-        fileMode = dialog->fileMode();
-        acceptMode = dialog->acceptMode();
+        shownFileMode = dialog->fileMode();
+        shownAcceptMode = dialog->acceptMode();
+        confirmsOverwrite = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
         shown = {dialog->windowTitle(), dialog->nameFilters().join(u'|'), dialog->directory().absolutePath(),
                  dialog->defaultSuffix()};
         dialog->reject();
     });
+    auto settings = bookDialog(env.root());
+    settings.kind = kind;
     try {
-        FileDialog::choose(nullptr, bookDialog(env.root()));
+        FileDialog::choose(nullptr, settings);
         QFAIL("a cancelled dialog returned");
     } catch (const Error& error) {
         QCOMPARE(error.number(), int(Error::Cancelled));
     }
     QCOMPARE(shown, (QStringList{"Import Hopmark Book...", "Hopmark Book (*.hmb)", env.root(), ""}));
-    // A new name may be typed, and the dialog opens rather than saves.
-    QCOMPARE(fileMode, QFileDialog::AnyFile);
-    QCOMPARE(acceptMode, QFileDialog::AcceptOpen);
+    QCOMPARE(shownFileMode, fileMode);
+    QCOMPARE(shownAcceptMode, acceptMode);
+    QVERIFY(!confirmsOverwrite);
 }
 
 void TestFileDialog::realDialogTakesNewName()
 {
     TestEnvironment env;
+    auto settings = bookDialog(env.root());
+    settings.title = QStringLiteral("Export Book...");
+    settings.kind = FileDialogKind::NewOrExistingFile;
     whenDialogShows([](QFileDialog* dialog) {
         auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
         QTest::keyClicks(name, QStringLiteral("friends"));
         static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides it; the dialog still checks the name
     });
     // A new name without an extension is taken as typed.
-    QCOMPARE(FileDialog::choose(nullptr, bookDialog(env.root())), env.root() + QStringLiteral("/friends"));
+    QCOMPARE(FileDialog::choose(nullptr, settings), env.root() + QStringLiteral("/friends"));
     QVERIFY(!QFile::exists(env.root() + QStringLiteral("/friends")));
 }
 
@@ -144,6 +171,7 @@ void TestFileDialog::realDialogAsksNoOverwriteQuestion()
     const QString existing = env.putFile(QStringLiteral("old.hmb"), "x");
     auto settings = bookDialog(env.root());
     settings.title = QStringLiteral("Export Book...");
+    settings.kind = FileDialogKind::NewOrExistingFile;
     whenDialogShows([&](QFileDialog* dialog) {
         dialog->selectFile(existing);
         static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides it; the dialog still checks the name

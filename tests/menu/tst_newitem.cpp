@@ -7,6 +7,7 @@
 #include "error.h"
 #include "main_window.h"
 #include "newitem.h"
+#include "placement.h"
 #include "settings.h"
 
 #include <QDir>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include <unistd.h>
@@ -24,6 +26,9 @@ class TestNewItem : public QObject {
 
 private slots:
     void window();
+    void keptInside_data();
+    void keptInside();
+    void staysOnTheScreen();
     void controls_data();
     void controls();
     void tabOrderAndFocus();
@@ -110,6 +115,46 @@ void TestNewItem::window()
     f.program.unloadNewItem();
     settle();
     QCOMPARE(f.program.newItem().geometry(), QRect(333, 314, 311, 103));
+}
+
+void TestNewItem::keptInside_data()
+{
+    QTest::addColumn<QRect>("frame");
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QPoint>("placed");
+    const QRect screen(0, 0, 640, 400);
+    QTest::newRow("fits") << QRect(333, 282, 327, 143) << QRect(0, 0, 1280, 800) << QPoint(333, 282);
+    QTest::newRow("fits exactly") << QRect(0, 0, 640, 400) << screen << QPoint(0, 0);
+    QTest::newRow("past the bottom and right") << QRect(333, 282, 327, 143) << screen << QPoint(313, 257);
+    QTest::newRow("past the top and left") << QRect(-50, -10, 100, 100) << screen << QPoint(0, 0);
+    // A panel at the top and another screen's coordinates.
+    QTest::newRow("area not at the origin")
+        << QRect(1300, 10, 100, 100) << QRect(1280, 30, 800, 570) << QPoint(1300, 30);
+    QTest::newRow("larger than the area") << QRect(100, 100, 700, 500) << screen << QPoint(0, 0);
+}
+
+void TestNewItem::keptInside()
+{
+    QFETCH(QRect, frame);
+    QFETCH(QRect, available);
+    QFETCH(QPoint, placed);
+    QCOMPARE(Placement::keptInside(frame, available), QRect(placed, frame.size()));
+}
+
+// Also run on a screen too small for the fixed place (tests/menu/CMakeLists.txt).
+void TestNewItem::staysOnTheScreen()
+{
+    ProgramFixture f;
+    f.start();
+    const QRect fixed(333, 314, 311, 103);
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const bool fits = available.contains(fixed + Placement::frameAllowance);
+
+    const QRect placed = f.program.newItem().geometry();
+
+    QVERIFY2(available.contains(placed + Placement::frameAllowance), qPrintable(QDebug::toString(placed)));
+    QCOMPARE(placed == fixed, fits);
+    QCOMPARE(placed.size(), fixed.size());
 }
 
 void TestNewItem::controls_data()

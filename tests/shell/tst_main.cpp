@@ -37,6 +37,8 @@ private slots:
     void closeButtonStoresAndEndsWithoutUnload();
     void minimizeHidesAndKeepsItLoaded();
     void restoreBringsBackTheSameWindowAndSelection();
+    void aLaterStartBringsTheWindowForward_data();
+    void aLaterStartBringsTheWindowForward();
     void theListShowsOnlyRegularVisibleFiles();
     void theListIsInCaseInsensitiveOrder();
     void aFileAddedByHandShowsOnlyAfterRefresh();
@@ -277,6 +279,40 @@ void TestMain::restoreBringsBackTheSameWindowAndSelection()
     QCOMPARE(f.selectedTitle(), QStringLiteral("Beta"));
 }
 
+void TestMain::aLaterStartBringsTheWindowForward_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::newRow("minimized") << "minimized";
+    QTest::newRow("behind other windows") << "shown";
+    // Only the add-link window's menu keeps the program running.
+    QTest::newRow("not loaded") << "unloaded";
+}
+
+void TestMain::aLaterStartBringsTheWindowForward()
+{
+    QFETCH(QString, state);
+    ProgramFixture f;
+    f.env.provision();
+    f.env.putLinkFile("Alpha", "\"http://a/\"\r\n");
+    f.program.showMain();
+    f.program.newItem();
+    if (state == "minimized")
+        QTest::mouseClick(f.main()->findChild<QAbstractButton*>(QStringLiteral("btnHide")), Qt::LeftButton);
+    if (state == "unloaded")
+        f.program.unloadMain();
+    settle();
+
+    f.program.bringToFront();
+    settle();
+
+    QVERIFY(f.main());
+    QVERIFY(f.main()->isVisible());
+    QVERIFY(!f.main()->isMinimized());
+    QCOMPARE(f.titles(), QStringList{"Alpha"});
+    QVERIFY(f.endings().isEmpty());
+    QVERIFY(f.seams.messages.isEmpty());
+}
+
 void TestMain::theListShowsOnlyRegularVisibleFiles()
 {
     ProgramFixture f;
@@ -344,17 +380,20 @@ void TestMain::startUpFailureEndsWithStatusOne_data()
 {
     QTest::addColumn<QString>("breakage");
     QTest::addColumn<int>("number");
-    QTest::newRow("no settings key") << "settings key" << int(Error::KeyNotFound);
-    QTest::newRow("no setup key") << "setup key" << int(Error::KeyNotFound);
-    QTest::newRow("no PositionX") << "PositionX" << int(Error::ValueNotFound);
-    QTest::newRow("PositionY no number") << "PositionY text" << int(Error::TypeMismatch);
-    QTest::newRow("no link folder") << "link folder" << int(Error::PathNotFound);
+    // What setup creates, and only that, is named as the remedy.
+    QTest::addColumn<bool>("setupHelps");
+    QTest::newRow("no settings key") << "settings key" << int(Error::KeyNotFound) << true;
+    QTest::newRow("no setup key") << "setup key" << int(Error::KeyNotFound) << true;
+    QTest::newRow("no PositionX") << "PositionX" << int(Error::ValueNotFound) << true;
+    QTest::newRow("PositionY no number") << "PositionY text" << int(Error::TypeMismatch) << false;
+    QTest::newRow("no link folder") << "link folder" << int(Error::PathNotFound) << true;
 }
 
 void TestMain::startUpFailureEndsWithStatusOne()
 {
     QFETCH(QString, breakage);
     QFETCH(int, number);
+    QFETCH(bool, setupHelps);
     ProgramFixture f;
     f.env.provision();
     if (breakage == "settings key")
@@ -373,6 +412,9 @@ void TestMain::startUpFailureEndsWithStatusOne()
     QCOMPARE(f.endings(), QList<int>{1});
     QCOMPARE_BOX_START(f.seams, MessageBox::Icon::Critical, "Hopmark",
                        QStringLiteral("Hopmark has to stop.\nError %1: ").arg(number));
+    const QString hint = QStringLiteral("\nRun hopmark-setup to create the settings and the link folder.");
+    QCOMPARE(f.seams.onlyBox().endsWith(hint), setupHelps);
+    QCOMPARE(f.seams.onlyBox().count(u'\n'), setupHelps ? 2 : 1);
     QVERIFY(!f.main());
     QCOMPARE(f.program.loadedCount(), 0);
 }

@@ -18,8 +18,9 @@ private slots:
     void theBrowserGetsTheUrlAsItsOneArgument();
     void enterOpensTheSelectedLink();
     void theSettingsAndTheLinkAreReadAfresh();
-    void silentFailures_data();
-    void silentFailures();
+    void aVanishedLinkIsPassedOverAndItsTitleGoes();
+    void aMissingBrowserIsReported_data();
+    void aMissingBrowserIsReported();
     void reportedFailures_data();
     void reportedFailures();
     void aRealBrowserProgramReceivesExactlyTheUrl();
@@ -94,30 +95,45 @@ void TestOpenLink::theSettingsAndTheLinkAreReadAfresh()
     QCOMPARE(f.started.at(1).arguments, QStringList{"http://new/"});
 }
 
-void TestOpenLink::silentFailures_data()
+void TestOpenLink::aVanishedLinkIsPassedOverAndItsTitleGoes()
 {
-    QTest::addColumn<QString>("failure");
-    QTest::newRow("link file gone") << "vanished";
-    QTest::newRow("browser path missing") << "/nonexistent/folder/browser";
-    QTest::newRow("browser name not on the PATH") << "no-such-browser-at-all";
-    QTest::newRow("browser folder missing, with blanks") << "/no such/folder/my browser";
-}
-
-void TestOpenLink::silentFailures()
-{
-    QFETCH(QString, failure);
     ProgramFixture f;
-    f.useRealStarter();
-    const bool vanished = failure == "vanished";
-    f.env.provision(1200, 300, vanished ? QStringLiteral("/bin/true") : failure);
+    f.env.provision(1200, 300, QStringLiteral("/usr/bin/browser"));
     f.env.putLinkFile("Link", "\"http://a/b\"\r\n");
+    f.env.putLinkFile("Other", "\"http://c/\"\r\n");
     f.program.showMain();
-    if (vanished)
-        QVERIFY(QFile::remove(f.env.linkFolder() + "Link"));
+    QVERIFY(QFile::remove(f.env.linkFolder() + "Link"));
 
     f.doubleClick("Link");
 
+    QVERIFY(f.started.isEmpty());
     QVERIFY(f.seams.messages.isEmpty());
+    QVERIFY(f.endings().isEmpty());
+    QVERIFY(f.main()->isVisible());
+    QCOMPARE(f.titles(), QStringList{"Other"});
+}
+
+void TestOpenLink::aMissingBrowserIsReported_data()
+{
+    QTest::addColumn<QString>("browser");
+    QTest::newRow("path missing") << "/nonexistent/folder/browser";
+    QTest::newRow("name not on the PATH") << "no-such-browser-at-all";
+    QTest::newRow("folder missing, with blanks") << "/no such/folder/my browser";
+}
+
+void TestOpenLink::aMissingBrowserIsReported()
+{
+    QFETCH(QString, browser);
+    ProgramFixture f;
+    f.useRealStarter();
+    f.env.provision(1200, 300, browser);
+    f.env.putLinkFile("Link", "\"http://a/b\"\r\n");
+    f.program.showMain();
+
+    f.doubleClick("Link");
+
+    QCOMPARE_BOX(f.seams, MessageBox::Icon::Exclamation, QStringLiteral("Error 53"),
+                 "Error 53:\nFile not found: " + browser + "\nChoose a browser with Browser... in the list's menu.");
     QVERIFY(f.endings().isEmpty());
     QVERIFY(f.main()->isVisible());
     QCOMPARE(f.titles(), QStringList{"Link"});

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QLocalServer>
+#include <QObject>
+#include <QString>
+
+class QLocalSocket;
+
+/// One copy of the program per user and display. The first copy listens on a local socket in
+/// the user's private runtime folder; a later copy hands its start over to it and ends.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    /// `path`: the socket; serverPath() for the program, a test's own folder for tests.
+    explicit SingleInstance(QString path = serverPath());
+
+    /// Asks the copy that is already running to show its window, and returns true when one
+    /// took the request: this copy is then to end. Otherwise this copy becomes the one that
+    /// later starts ask, and false. A socket left behind by a copy that crashed never stops
+    /// a start; if this copy cannot listen, it runs anyway.
+    bool handOver();
+    /// Whether this copy answers later starts.
+    bool isListening() const;
+
+    /// The socket of this user on this display, in the user's runtime folder, which is the
+    /// user's own (mode 0700), with the user id and the display in its name.
+    static QString serverPath();
+
+signals:
+    /// A later start asked for the window.
+    void showRequested();
+
+private:
+    bool askRunningCopy() const;
+    void listen();
+    void acceptConnections();
+    void readRequest(QLocalSocket* socket);
+
+    QString m_path;
+    QLocalServer m_server;
+};
