@@ -48,10 +48,10 @@ int open(const QStringList& arguments, const Options&, QTextStream&, QTextStream
 {
     // As a double click does it, and with its refusals; only a vanished link or browser,
     // which the list passes over, is reported here too: a script must learn of it.
-    [[maybe_unused]] const SettingsKey setup = SettingsKey::open(Keys::WindowsSetup);
-    [[maybe_unused]] const SettingsKey settings = SettingsKey::open(Keys::Settings);
-    const QString url = Links::readLinkUrl(linkFolderPath(), arguments[0]);
-    Launcher::openUrl(readBrowser(), url);
+    const SettingsKey setup = SettingsKey::open(Keys::WindowsSetup);
+    const SettingsKey settings = SettingsKey::open(Keys::Settings);
+    const QString url = Links::readLinkUrl(linkFolderPath(setup), arguments[0]);
+    Launcher::openUrl(readBrowser(settings), url);
     return LinksCli::Done;
 }
 
