@@ -88,10 +88,13 @@ void Exporter::createControls()
 void Exporter::createDialogs()
 {
     const QString bookFilter = QStringLiteral("Hopmark Book (*.hmb)");
+    // A browser's bookmark file is imported too; which of the two a file is, its contents tell.
+    const QString importFilter =
+        QStringLiteral("Hopmark books (*.hmb);;Browser bookmarks (*.html *.htm);;All files (*)");
 #ifdef Q_OS_WIN
     chooseDialog = {QStringLiteral("Choose Browser"), QStringLiteral("Executable (*.exe)"),
                     QStringLiteral("c:\\program files"), QStringLiteral("exe")};
-    importDialog = {QStringLiteral("Import Hopmark Book..."), bookFilter, QStringLiteral("C:\\Windows"),
+    importDialog = {QStringLiteral("Import Hopmark Book..."), importFilter, QStringLiteral("C:\\Windows"),
                     QStringLiteral("hmb")};
     exportDialog = {QStringLiteral("Export Book..."), bookFilter, QStringLiteral("C:\\Windows"), QStringLiteral("hmb")};
 #else
@@ -100,9 +103,15 @@ void Exporter::createDialogs()
     // whether that name exists, and a book may have been saved without an extension.
     chooseDialog = {QStringLiteral("Choose Browser"), QStringLiteral("Executable (*)"), QStringLiteral("/usr/bin"),
                     QString(), true};
-    importDialog = {QStringLiteral("Import Hopmark Book..."), bookFilter, QDir::homePath(), QString()};
+    importDialog = {QStringLiteral("Import Hopmark Book..."), importFilter, QDir::homePath(), QString()};
     exportDialog = {QStringLiteral("Export Book..."), bookFilter, QDir::homePath(), QString()};
 #endif
+    exportLinksDialog = {QStringLiteral("Export All Links..."),
+                         QStringLiteral("Browser bookmarks (*.html *.htm)"),
+                         QDir::home().filePath(QStringLiteral("hopmark-links.html")),
+                         QStringLiteral("html"),
+                         false,
+                         true};
 }
 
 QStringList Exporter::bookFields() const

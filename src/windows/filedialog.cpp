@@ -50,10 +50,10 @@ QString FileDialog::choose(QWidget* parent, const FileDialogSettings& settings)
 
     QFileDialog dialog(parent, settings.title, settings.initialFolder, settings.filter);
     // An open-file dialog in which a new name may be typed (a new book is named this way),
-    // and no question about replacing a file.
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    // and no question about replacing a file; or a save dialog, which asks.
+    dialog.setAcceptMode(settings.save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !settings.save);
     if (!settings.defaultSuffix.isEmpty())
         dialog.setDefaultSuffix(settings.defaultSuffix);
     if (settings.executablesOnly) {

@@ -8,16 +8,18 @@
 
 class QWidget;
 
-/// An open-file dialog's stored settings.
+/// A file dialog's stored settings.
 struct FileDialogSettings {
     QString title;
-    QString filter; // "Description (*.ext)" in Qt's form
-    QString initialFolder;
+    QString filter;        // "Description (*.ext)" in Qt's form, several joined by ";;"
+    QString initialFolder; // a file's path there also gives the name first shown
     QString defaultSuffix; // empty for none
     bool executablesOnly = false;
+    /// A save dialog, which asks before a file is replaced, instead of an open-file dialog.
+    bool save = false;
 };
 
-/// Open-file dialogs. A cancelled dialog throws Error::Cancelled into the calling command.
+/// Open-file and save dialogs. A cancelled dialog throws Error::Cancelled into the calling command.
 namespace FileDialog {
 
 /// Shows the dialog modally; returns the chosen path (the file need not exist).

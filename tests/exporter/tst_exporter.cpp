@@ -97,21 +97,27 @@ void TestExporter::dialogSettings_data()
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("folder");
     QTest::addColumn<bool>("executablesOnly");
+    QTest::addColumn<QString>("suffix");
+    QTest::addColumn<bool>("save");
 
     // Linux programs carry no ".exe": any executable file, starting where programs live.
     QTest::newRow("choose") << "choose"
                             << "Choose Browser"
                             << "Executable (*)"
-                            << "/usr/bin" << true;
+                            << "/usr/bin" << true << "" << false;
     // The home folder is the test's own, pointed at only once the fixture is up.
     QTest::newRow("import") << "import"
                             << "Import Hopmark Book..."
-                            << "Hopmark Book (*.hmb)"
-                            << "<home>" << false;
+                            << "Hopmark books (*.hmb);;Browser bookmarks (*.html *.htm);;All files (*)"
+                            << "<home>" << false << "" << false;
     QTest::newRow("export") << "export"
                             << "Export Book..."
                             << "Hopmark Book (*.hmb)"
-                            << "<home>" << false;
+                            << "<home>" << false << "" << false;
+    QTest::newRow("export links") << "exportLinks"
+                                  << "Export All Links..."
+                                  << "Browser bookmarks (*.html *.htm)"
+                                  << "<home>/hopmark-links.html" << false << "html" << true;
 }
 
 void TestExporter::dialogSettings()
@@ -121,6 +127,8 @@ void TestExporter::dialogSettings()
     QFETCH(QString, filter);
     QFETCH(QString, folder);
     QFETCH(bool, executablesOnly);
+    QFETCH(QString, suffix);
+    QFETCH(bool, save);
 
     QCOMPARE(QDir::homePath(), m_world->env.root());
     folder.replace(QStringLiteral("<home>"), QDir::homePath());
@@ -128,12 +136,14 @@ void TestExporter::dialogSettings()
     const Exporter& window = exporter();
     const FileDialogSettings& settings = dialog == QStringLiteral("choose")   ? window.chooseDialog
                                          : dialog == QStringLiteral("import") ? window.importDialog
-                                                                              : window.exportDialog;
+                                         : dialog == QStringLiteral("export") ? window.exportDialog
+                                                                              : window.exportLinksDialog;
     QCOMPARE(settings.title, title);
     QCOMPARE(settings.filter, filter);
     QCOMPARE(settings.initialFolder, folder);
-    QCOMPARE(settings.defaultSuffix, QString());
+    QCOMPARE(settings.defaultSuffix, suffix);
     QCOMPARE(settings.executablesOnly, executablesOnly);
+    QCOMPARE(settings.save, save);
 }
 
 void TestExporter::loadsHiddenAndCounts()

@@ -73,6 +73,7 @@ private slots:
     void realDialogTakesNewName();
     void realDialogAsksNoOverwriteQuestion();
     void executablesOnly();
+    void realSaveDialog();
 };
 
 void TestFileDialog::seamAnswers()
@@ -183,6 +184,33 @@ void TestFileDialog::executablesOnly()
     QVERIFY2(shown.contains(QStringLiteral("sub")), qPrintable(shown.join(',')));
     QVERIFY2(shown.contains(QStringLiteral("browser")), qPrintable(shown.join(',')));
     QVERIFY2(!shown.contains(QStringLiteral("notes.txt")), qPrintable(shown.join(',')));
+}
+
+void TestFileDialog::realSaveDialog()
+{
+    TestEnvironment env;
+    const FileDialogSettings settings{QStringLiteral("Export All Links..."),
+                                      QStringLiteral("Browser bookmarks (*.html *.htm);;All files (*)"),
+                                      env.root() + QStringLiteral("/hopmark-links.html"),
+                                      QStringLiteral("html"),
+                                      false,
+                                      true};
+    QStringList shown; // title, filters, folder, the name first shown
+    QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
+    bool asksBeforeReplacing = false;
+    whenDialogShows([&](QFileDialog* dialog) {
+        acceptMode = dialog->acceptMode();
+        asksBeforeReplacing = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+        const auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        shown = {dialog->windowTitle(), dialog->nameFilters().join(u'|'), dialog->directory().absolutePath(),
+                 name ? name->text() : QString()};
+        static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides it; the dialog still checks the name
+    });
+    QCOMPARE(FileDialog::choose(nullptr, settings), env.root() + QStringLiteral("/hopmark-links.html"));
+    QCOMPARE(shown, (QStringList{"Export All Links...", "Browser bookmarks (*.html *.htm)|All files (*)", env.root(),
+                                 "hopmark-links.html"}));
+    QCOMPARE(acceptMode, QFileDialog::AcceptSave);
+    QVERIFY(asksBeforeReplacing);
 }
 
 QTEST_MAIN(TestFileDialog)

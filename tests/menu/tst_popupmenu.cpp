@@ -57,10 +57,10 @@ void TestPopupMenu::itemsInOrder()
         QVERIFY(action->isEnabled());
         QVERIFY(action->shortcut().isEmpty());
     }
-    QCOMPARE(names,
-             (QStringList{"mnuNew", "mnuDel", "mnuOptions", "mnuImport", "mnuExport", "sep", "mnuRestore", "mnuExit"}));
-    QCOMPARE(captions, (QStringList{"New...", "Delete...", "&Browser...", "Import Books...", "Export Books...", "-",
-                                    "&Restore", "E&xit"}));
+    QCOMPARE(names, (QStringList{"mnuNew", "mnuDel", "mnuOptions", "mnuImport", "mnuExport", "mnuExportLinks", "sep",
+                                 "mnuRestore", "mnuExit"}));
+    QCOMPARE(captions, (QStringList{"New...", "Delete...", "&Browser...", "Import Books...", "Export Books...",
+                                    "Export All Links...", "-", "&Restore", "E&xit"}));
     QCOMPARE(menu->defaultAction(), nullptr);
 }
 
@@ -69,7 +69,8 @@ void TestPopupMenu::variants_data()
     QTest::addColumn<QStringList>("order"); // "list" or "tray", popped up one after the other
     QTest::addColumn<QStringList>("shown"); // the items of the last one
 
-    const QStringList list{"New...", "Delete...", "&Browser...", "Import Books...", "Export Books...", "-", "E&xit"};
+    const QStringList list{"New...",          "Delete...",           "&Browser...", "Import Books...",
+                           "Export Books...", "Export All Links...", "-",           "E&xit"};
     const QStringList tray{"&Restore", "E&xit"};
     QTest::newRow("list") << QStringList{"list"} << list;
     QTest::newRow("tray") << QStringList{"tray"} << tray;
