@@ -24,6 +24,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #endif
 
 namespace {
@@ -306,12 +307,8 @@ void Batch::write(const QString& path, const QByteArray& bytes)
     const QByteArray target = QFile::encodeName(path);
     const QByteArray temporary = temporaryPath(path);
     // The same path twice: its temporary file is taken, so the first write goes in place first.
-    for (const Pending& pending : std::as_const(m_pending)) {
-        if (pending.temporary == temporary) {
-            commit();
-            break;
-        }
-    }
+    if (m_temporaries.contains(temporary))
+        commit();
     Descriptor file(createTemporary(temporary));
     if (file.get() < 0 || !fill(file, bytes, target, Sync::Later)) {
         const int cause = errno;
@@ -322,6 +319,7 @@ void Batch::write(const QString& path, const QByteArray& bytes)
         throw error;
     }
     m_pending.append({path, temporary});
+    m_temporaries.insert(temporary);
 }
 
 void Batch::commit()
@@ -339,13 +337,14 @@ void Batch::commit()
         }
     }
     // Only now that every new contents is on the disk may a file be replaced by one.
-    while (!m_pending.isEmpty()) {
-        const Pending pending = m_pending.takeFirst();
-        if (::rename(pending.temporary.constData(), QFile::encodeName(pending.path).constData()) != 0) {
+    const QList<Pending> pending = std::exchange(m_pending, {});
+    m_temporaries.clear();
+    for (qsizetype i = 0; i < pending.size(); ++i) {
+        if (::rename(pending[i].temporary.constData(), QFile::encodeName(pending[i].path).constData()) != 0) {
             const int cause = errno;
-            ::unlink(pending.temporary.constData());
-            discard();
-            throw fileError(pending.path, cause);
+            for (qsizetype rest = i; rest < pending.size(); ++rest)
+                ::unlink(pending[rest].temporary.constData());
+            throw fileError(pending[i].path, cause);
         }
     }
     for (auto it = byFolder.cbegin(); it != byFolder.cend(); ++it)
@@ -357,6 +356,7 @@ void Batch::discard()
     for (const Pending& pending : std::as_const(m_pending))
         ::unlink(pending.temporary.constData());
     m_pending.clear();
+    m_temporaries.clear();
 }
 
 void openRegular(QFile& file, const QString& path)

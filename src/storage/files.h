@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -57,6 +58,7 @@ private:
     };
     void discard();
     QList<Pending> m_pending;
+    QSet<QByteArray> m_temporaries;
 };
 
 /// Opens `path` (following symbolic links) for reading. Only a regular file is opened: a
