@@ -198,6 +198,11 @@ void TestPopupMenu::deleteLink()
     QVERIFY(f.main()->findChild<QSystemTrayIcon*>(QStringLiteral("SysTray"))->isVisible());
     QCOMPARE(f.titles(), after);
     QCOMPARE(f.selectedTitle(), refreshed ? QString() : selection);
+    // A deleted link waits in the trash (the test's own, under its XDG_DATA_HOME) to be put back.
+    const QString trashed = f.env.dataHome() + QStringLiteral("/Trash/files/") + selection;
+    QCOMPARE(QFile::exists(trashed), !selection.isEmpty() && !vanished);
+    if (QFile::exists(trashed))
+        QCOMPARE(TestEnvironment::readAll(trashed), QByteArray("\"http://a/b\"\r\n"));
     QVERIFY(f.endings().isEmpty());
     QVERIFY(f.program.loadedNewItem());
 }
