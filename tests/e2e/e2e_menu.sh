@@ -165,7 +165,7 @@ step_add_link() {
 }
 
 step_delete_link() {
-    step "Delete... removes the selected link"
+    step "Delete... moves the selected link to the trash"
     # Row 2 is selected by the double click before; the right click over row 1 keeps it.
     choose_from_list_menu 2
     wait_for 10 test ! -e "$(link_folder)Mid site" || fail "the link was not deleted"
