@@ -101,9 +101,11 @@ void Main::Form_Load()
     const WindowPosition position = readWindowPosition(settings);
     move(pixelsFromTwips(position.left), pixelsFromTwips(position.top));
 
-    // Read here, at once: the list is never edited in place; it is re-read whenever the
-    // folder may have changed.
-    m_titles->setStringList(Links::listLinks(linkFolderPath(setup)));
+    // Read here, at once; after that the list follows what other programs do to the folder,
+    // and the program's own commands load the window afresh.
+    const QString folder = linkFolderPath(setup);
+    m_titles->setStringList(Links::listLinks(folder));
+    followFolder(folder);
     Hopmarks->setFocus();
 
     SysTray = new Tray(m_program, this);

@@ -3,6 +3,7 @@
 
 #include <QWidget>
 
+class FolderWatch;
 class GlyphButton;
 class LinkList;
 class PositionHandle;
@@ -53,6 +54,11 @@ private:
     void minimizeToTaskBar();
     void returnToToolWindow();
 
+    // main_window_folder.cpp: the list follows the link folder while the window is loaded.
+    void followFolder(const QString& folder);
+    void folderChanged();
+    void showTitles(const QStringList& titles);
+
     Program& m_program;
     QLabel* Label1 = nullptr;
     LinkList* Hopmarks = nullptr;
@@ -63,4 +69,6 @@ private:
     Tray* SysTray = nullptr;
     // Set while the window is a normal task bar window, because there was no tray to hide to.
     bool m_inTaskBar = false;
+    QString m_folder;
+    FolderWatch* m_folderWatch = nullptr;
 };

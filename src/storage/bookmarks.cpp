@@ -2,6 +2,7 @@
 #include "bookmarks.h"
 
 #include "error.h"
+#include "files.h"
 #include "links.h"
 #include "records.h"
 
@@ -261,28 +262,38 @@ ImportSummary importBookmarks(const QString& path, const QString& folder, const 
     ImportSummary summary;
     summary.cut = file.cut;
     const int total = int(file.bookmarks.size());
+    // One sync for all the links instead of one per link: thousands of bookmarks take a
+    // moment, not minutes.
+    Files::Batch batch;
     int done = 0;
-    for (const Bookmark& bookmark : file.bookmarks) {
-        const QString url = normalisedUrl(bookmark.url);
-        const QString reason = skipReason(url);
-        const QString stored = Links::storableUrl(url);
-        if (!reason.isEmpty()) {
-            ++summary.skipped[reason];
-        } else if (contents.urls.contains(stored)) {
-            ++summary.alreadyThere;
-        } else {
-            const QString title = freeTitle(contents, bookmark.title, url);
-            Links::writeLink(folder, title, url);
-            contents.names.insert(nameKey(title));
-            contents.urls.insert(stored);
-            ++summary.added;
+    try {
+        for (const Bookmark& bookmark : file.bookmarks) {
+            const QString url = normalisedUrl(bookmark.url);
+            const QString reason = skipReason(url);
+            const QString stored = Links::storableUrl(url);
+            if (!reason.isEmpty()) {
+                ++summary.skipped[reason];
+            } else if (contents.urls.contains(stored)) {
+                ++summary.alreadyThere;
+            } else {
+                const QString title = freeTitle(contents, bookmark.title, url);
+                Links::writeLink(batch, folder, title, url);
+                contents.names.insert(nameKey(title));
+                contents.urls.insert(stored);
+                ++summary.added;
+            }
+            ++done;
+            if (progress && done % 64 == 0 && done < total)
+                progress(done, total);
         }
-        ++done;
-        if (progress && (done % 64 == 0 || done == total))
-            progress(done, total);
+    } catch (const Error&) {
+        // The links written before the failure stay.
+        batch.commit();
+        throw;
     }
-    if (progress && total == 0)
-        progress(0, 0);
+    batch.commit();
+    if (progress)
+        progress(total, total);
     return summary;
 }
 

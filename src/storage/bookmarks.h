@@ -68,8 +68,9 @@ using Progress = std::function<void(int done, int total)>;
 /// Brings the bookmarks of the file into `folder` (a path ending in a separator). Only http,
 /// https, ftp and file links are taken. Nothing there is replaced: a URL the folder already
 /// holds is skipped, and a title taken by another link gets " (2)", " (3)"... Each link is
-/// written on its own, atomically. Throws readFile()'s errors before anything is written,
-/// and a write's error (the links before it staying written).
+/// written atomically; all of them are synced to disk together (Files::Batch). Throws
+/// readFile()'s errors before anything is written, and a write's error (the links before it
+/// staying written).
 ImportSummary importBookmarks(const QString& path, const QString& folder, const Progress& progress = {});
 
 /// Writes every link of `folder`, in the list's order, as a bookmark file (UTF-8) with one

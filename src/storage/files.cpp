@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 
 #ifdef Q_OS_WIN
 #include <QDirIterator>
@@ -23,6 +24,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #endif
 
 namespace {
@@ -71,6 +73,18 @@ void writeWhole(const QString& path, const QByteArray& bytes, AtLink atLink)
         throw fileError(path, file);
 }
 
+Batch::~Batch() = default;
+
+void Batch::write(const QString& path, const QByteArray& bytes)
+{
+    // No cheaper sync to share here: each file is written whole on its own.
+    writeWhole(path, bytes, AtLink::Replace);
+}
+
+void Batch::commit() {}
+
+void Batch::discard() {}
+
 void openRegular(QFile& file, const QString& path)
 {
     const QFileInfo info(path);
@@ -86,6 +100,14 @@ void remove(const QString& path)
     QFile file(path);
     if (!file.remove())
         throw fileError(path, file);
+}
+
+void trash(const QString& path)
+{
+    if (!QFileInfo(path).exists())
+        throw Error::forFile(Error::FileNotFound, QDir::toNativeSeparators(path));
+    if (!QFile::moveToTrash(path))
+        remove(path);
 }
 
 QStringList regularFileNames(const QString& folder)
@@ -180,23 +202,50 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
-/// Writes, syncs and closes the temporary file; errno tells why when it returns false.
-bool fill(Descriptor& file, const QByteArray& bytes, const QByteArray& target)
+enum class Sync { Now, Later };
+
+/// Writes, syncs (unless a batch syncs later) and closes the temporary file; errno tells why
+/// when it returns false.
+bool fill(Descriptor& file, const QByteArray& bytes, const QByteArray& target, Sync sync = Sync::Now)
 {
     struct stat old;
     // The new file keeps the old one's permissions.
     if (::lstat(target.constData(), &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(file.get(), old.st_mode & 07777);
-    return writeAll(file.get(), bytes) && ::fsync(file.get()) == 0 && file.close();
+    return writeAll(file.get(), bytes) && (sync == Sync::Later || ::fsync(file.get()) == 0) && file.close();
 }
 
-void syncFolder(const QByteArray& path)
+QByteArray folderOf(const QByteArray& path)
 {
-    const QByteArray folder = QFile::encodeName(QFileInfo(QFile::decodeName(path)).path());
+    return QFile::encodeName(QFileInfo(QFile::decodeName(path)).path());
+}
+
+void syncFolder(const QByteArray& folder)
+{
     const Descriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     // The rename is done either way; this only makes it last through a power cut.
     if (dir.get() >= 0)
         ::fsync(dir.get());
+}
+
+/// Brings the written contents of `temporaries` (all in `folder`) to the disk; false with
+/// errno set when that fails.
+bool syncAll(const QByteArray& folder, const QList<QByteArray>& temporaries)
+{
+#ifdef Q_OS_LINUX
+    // One sync of the folder's file system instead of one per file.
+    Q_UNUSED(temporaries);
+    const Descriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return dir.get() >= 0 && ::syncfs(dir.get()) == 0;
+#else
+    Q_UNUSED(folder);
+    for (const QByteArray& temporary : temporaries) {
+        const Descriptor file(::open(temporary.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+        if (file.get() < 0 || ::fsync(file.get()) != 0)
+            return false;
+    }
+    return true;
+#endif
 }
 
 bool isValidUtf8(const char* name, size_t length)
@@ -245,7 +294,69 @@ void writeWhole(const QString& path, const QByteArray& bytes, AtLink atLink)
         ::unlink(temporary.constData());
         throw fileError(path, cause);
     }
-    syncFolder(targetName);
+    syncFolder(folderOf(targetName));
+}
+
+Batch::~Batch()
+{
+    discard();
+}
+
+void Batch::write(const QString& path, const QByteArray& bytes)
+{
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray temporary = temporaryPath(path);
+    // The same path twice: its temporary file is taken, so the first write goes in place first.
+    if (m_temporaries.contains(temporary))
+        commit();
+    Descriptor file(createTemporary(temporary));
+    if (file.get() < 0 || !fill(file, bytes, target, Sync::Later)) {
+        const int cause = errno;
+        ::unlink(temporary.constData());
+        const Error error = fileError(path, cause);
+        // What was written before the failure stays written.
+        commit();
+        throw error;
+    }
+    m_pending.append({path, temporary});
+    m_temporaries.insert(temporary);
+}
+
+void Batch::commit()
+{
+    if (m_pending.isEmpty())
+        return;
+    QMap<QByteArray, QList<QByteArray>> byFolder;
+    for (const Pending& pending : std::as_const(m_pending))
+        byFolder[folderOf(pending.temporary)].append(pending.temporary);
+    for (auto it = byFolder.cbegin(); it != byFolder.cend(); ++it) {
+        if (!syncAll(it.key(), it.value())) {
+            const int cause = errno;
+            discard();
+            throw fileError(QFile::decodeName(it.key()), cause);
+        }
+    }
+    // Only now that every new contents is on the disk may a file be replaced by one.
+    const QList<Pending> pending = std::exchange(m_pending, {});
+    m_temporaries.clear();
+    for (qsizetype i = 0; i < pending.size(); ++i) {
+        if (::rename(pending[i].temporary.constData(), QFile::encodeName(pending[i].path).constData()) != 0) {
+            const int cause = errno;
+            for (qsizetype rest = i; rest < pending.size(); ++rest)
+                ::unlink(pending[rest].temporary.constData());
+            throw fileError(pending[i].path, cause);
+        }
+    }
+    for (auto it = byFolder.cbegin(); it != byFolder.cend(); ++it)
+        syncFolder(it.key());
+}
+
+void Batch::discard()
+{
+    for (const Pending& pending : std::as_const(m_pending))
+        ::unlink(pending.temporary.constData());
+    m_pending.clear();
+    m_temporaries.clear();
 }
 
 void openRegular(QFile& file, const QString& path)
@@ -274,6 +385,19 @@ void remove(const QString& path)
 {
     if (::unlink(QFile::encodeName(path).constData()) != 0)
         throw fileError(path, errno);
+}
+
+void trash(const QString& path)
+{
+    struct stat info;
+    // lstat: a dangling symbolic link is still there to be deleted.
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        throw fileError(path, errno);
+    // Qt renames the entry itself into the trash, so a symbolic link goes as it is and what
+    // it points to stays. Qt refuses a dangling one, and where the file's file system has
+    // no trash the user could reach, the rename fails: the file is deleted as before.
+    if (!QFile::moveToTrash(path))
+        remove(path);
 }
 
 QStringList regularFileNames(const QString& folder)

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -27,6 +29,38 @@ enum class AtLink {
 /// to the same path. The file keeps the permissions it had.
 void writeWhole(const QString& path, const QByteArray& bytes, AtLink atLink);
 
+/// Many whole-file writes into one folder, with one sync for all of them instead of one per
+/// file. Each file is written to its hidden temporary file unsynced; commit() syncs them
+/// all at once and only then renames each over its path. So every path holds either its
+/// old contents or all of its new ones after a crash, as with writeWhole(), at a fraction of
+/// the cost for thousands of small files. Symbolic links at a path are replaced (AtLink::Replace).
+class Batch {
+public:
+    Batch() = default;
+    /// Files written but not committed are removed: they never became the files.
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+    /// Writes `bytes` for `path`; it is in place once commit() returns. When the write fails
+    /// (a full disk), the files written before it are committed and the error names `path`.
+    void write(const QString& path, const QByteArray& bytes);
+    /// Puts every file written so far in place. Throws, naming the folder, when the sync
+    /// fails (none is renamed then), or naming a file whose rename fails (those before it stay).
+    void commit();
+    /// How many files wait for commit().
+    qsizetype pending() const { return m_pending.size(); }
+
+private:
+    struct Pending {
+        QString path;
+        QByteArray temporary;
+    };
+    void discard();
+    QList<Pending> m_pending;
+    QSet<QByteArray> m_temporaries;
+};
+
 /// Opens `path` (following symbolic links) for reading. Only a regular file is opened: a
 /// folder, pipe or device is refused with Error::PathFileAccess before a read could block
 /// on it or never end.
@@ -34,6 +68,12 @@ void openRegular(QFile& file, const QString& path);
 
 /// Deletes the file `path`; a symbolic link is deleted itself, not what it points to.
 void remove(const QString& path);
+
+/// Moves the file `path` to the desktop's trash (on Linux the freedesktop.org trash), from
+/// where the user can restore it; where there is no trash for it, deletes it as remove()
+/// does. A symbolic link goes itself, never what it points to. Error::FileNotFound when
+/// the file is gone.
+void trash(const QString& path);
 
 /// The names of the regular files in `folder` (a symbolic link counts when it points to
 /// one), unsorted. Hidden names (a leading dot) are left out, and so are names that are not

@@ -62,8 +62,10 @@ void reapWhenEnded(pid_t child)
 #else
     const int pidfd = -1;
 #endif
+    // Owned by the application, so that a watch still waiting when the program ends goes with it.
+    QCoreApplication* const application = QCoreApplication::instance();
     if (pidfd < 0) {
-        auto* poll = new QTimer;
+        auto* poll = new QTimer(application);
         poll->setInterval(1000);
         QObject::connect(poll, &QTimer::timeout, poll, [poll, child] {
             if (waitpid(child, nullptr, WNOHANG) != 0)
@@ -72,7 +74,7 @@ void reapWhenEnded(pid_t child)
         poll->start();
         return;
     }
-    auto* notifier = new QSocketNotifier(pidfd, QSocketNotifier::Read);
+    auto* notifier = new QSocketNotifier(pidfd, QSocketNotifier::Read, application);
     QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, child, pidfd] {
         notifier->setEnabled(false);
         waitpid(child, nullptr, WNOHANG);

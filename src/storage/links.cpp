@@ -112,19 +112,40 @@ QString storableUrl(const QString& url)
     return stored;
 }
 
-void writeLink(const QString& folder, const QString& title, const QString& url)
+} // namespace Links
+
+namespace {
+
+/// The link file's contents, after checking that the title and URL can be stored.
+QByteArray linkRecord(const QString& folder, const QString& title, const QString& url)
 {
-    checkTitle(title);
-    const QByteArray record = Records::format({storableUrl(url)});
+    Links::checkTitle(title);
+    const QByteArray record = Records::format({Links::storableUrl(url)});
     // The reader would refuse the field: URL text can grow on the way to the file (two
     // bytes for an accented letter, three for each CR or LF).
     if (record.size() - 4 > Records::Reader::maxFieldBytes)
         throw Error::standard(Error::FieldTooLong, QStringLiteral("the URL is longer than %1 bytes as stored in %2")
                                                        .arg(Records::Reader::maxFieldBytes)
                                                        .arg(QDir::toNativeSeparators(folder + title)));
+    return record;
+}
+
+} // namespace
+
+namespace Links {
+
+void writeLink(const QString& folder, const QString& title, const QString& url)
+{
+    const QByteArray record = linkRecord(folder, title, url);
     // A symbolic link of that name is replaced, not written through: the link folder is the
     // only place a link write may change, whatever a name in it points to.
     Records::writeFile(folder + title, record, Files::AtLink::Replace);
+}
+
+void writeLink(Files::Batch& batch, const QString& folder, const QString& title, const QString& url)
+{
+    // A batch replaces a symbolic link of that name too, as writeLink() above does.
+    batch.write(folder + title, linkRecord(folder, title, url));
 }
 
 QString readLinkUrl(const QString& folder, const QString& title)
@@ -134,7 +155,8 @@ QString readLinkUrl(const QString& folder, const QString& title)
 
 void deleteLink(const QString& folder, const QString& title)
 {
-    Files::remove(linkPath(folder, title));
+    // Into the trash, so that a link deleted by mistake can be brought back.
+    Files::trash(linkPath(folder, title));
 }
 
 QStringList listLinks(const QString& folder)

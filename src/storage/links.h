@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace Files {
+class Batch;
+}
+
 /// Link files: one file per link in the link folder, named by the link's title,
 /// holding the URL as one quoted field and CR LF.
 namespace Links {
@@ -19,10 +23,14 @@ QString storableUrl(const QString& url);
 
 /// Writes (or replaces) the link `title` in `folder` (a path ending in a separator).
 void writeLink(const QString& folder, const QString& title, const QString& url);
+/// The same as part of `batch`: the link is in place once the batch is committed. For
+/// writing many links at once.
+void writeLink(Files::Batch& batch, const QString& folder, const QString& title, const QString& url);
 /// Reads the first field of the link's file. Error::FileNotFound when it is gone,
 /// Error::InputPastEnd when it is empty.
 QString readLinkUrl(const QString& folder, const QString& title);
-/// Deletes the link's file. Error::FileNotFound when it is gone.
+/// Moves the link's file to the desktop's trash, or deletes it where there is none (a
+/// symbolic link goes itself, never what it points to). Error::FileNotFound when it is gone.
 void deleteLink(const QString& folder, const QString& title);
 
 /// The names of the regular, non-hidden files of `folder`, sorted case-insensitively as a

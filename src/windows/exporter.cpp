@@ -89,11 +89,14 @@ void Exporter::createControls()
 void Exporter::createDialogs()
 {
     const QString bookFilter = QStringLiteral("Hopmark Book (*.hmb)");
+    // A browser's bookmark file is imported too; which of the two a file is, its contents tell.
+    const QString importFilter =
+        QStringLiteral("Hopmark books (*.hmb);;Browser bookmarks (*.html *.htm);;All files (*)");
 #ifdef Q_OS_WIN
     chooseDialog = {QStringLiteral("Choose Browser"), QStringLiteral("Executable (*.exe)"),
                     QStringLiteral("c:\\program files"), QStringLiteral("exe")};
     importDialog = {QStringLiteral("Import Hopmark Book..."),
-                    bookFilter,
+                    importFilter,
                     QStringLiteral("C:\\Windows"),
                     QStringLiteral("hmb"),
                     false,
@@ -109,7 +112,7 @@ void Exporter::createDialogs()
                     QString(), true};
     // A book is read from an existing file, and written to a new or an existing one.
     importDialog = {QStringLiteral("Import Hopmark Book..."),
-                    bookFilter,
+                    importFilter,
                     QDir::homePath(),
                     QString(),
                     false,
@@ -117,6 +120,12 @@ void Exporter::createDialogs()
     exportDialog = {QStringLiteral("Export Book..."), bookFilter, QDir::homePath(), QString(), false,
                     FileDialogKind::NewOrExistingFile};
 #endif
+    exportLinksDialog = {QStringLiteral("Export All Links..."),
+                         QStringLiteral("Browser bookmarks (*.html *.htm)"),
+                         QDir::home().filePath(QStringLiteral("hopmark-links.html")),
+                         QStringLiteral("html"),
+                         false,
+                         FileDialogKind::SaveFile};
 }
 
 QStringList Exporter::bookFields() const

@@ -13,8 +13,8 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 
-/// The export window. It also owns the program's three file dialogs, so using one of them
-/// loads this window hidden.
+/// The export window. It also owns the program's file dialogs, so using one of them loads
+/// this window hidden.
 class Exporter : public QWidget {
     Q_OBJECT
 public:
@@ -24,11 +24,13 @@ public:
     /// The book path the window starts with.
     static QString initialBookPath();
 
-    /// The three file dialogs: the browser program, a book to import, where to export a book.
+    /// The file dialogs: the browser program, a book or browser bookmark file to import,
+    /// where to export a book, where to write all links as browser bookmarks.
     /// ("export" and "import" cannot name members in C++.)
     FileDialogSettings chooseDialog;
     FileDialogSettings importDialog;
     FileDialogSettings exportDialog;
+    FileDialogSettings exportLinksDialog;
 
     /// The frame of the commands that ask for a file: unloads the main window (storing its
     /// position), shows `dialog`, hands the chosen path to `act`, and shows the main window

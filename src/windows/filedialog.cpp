@@ -49,12 +49,13 @@ void setKind(QFileDialog& dialog, FileDialogKind kind)
         dialog.setFileMode(QFileDialog::ExistingFile);
         break;
     case FileDialogKind::NewOrExistingFile:
+    case FileDialogKind::SaveFile:
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
         break;
     }
-    // The program never asks whether to replace a file: a book is chosen to be written.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    // A book location is only chosen here, to be written later by OK: nothing to ask yet.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, kind != FileDialogKind::SaveFile);
 }
 
 } // namespace

@@ -18,19 +18,22 @@ enum class FileDialogKind {
     /// file. Only a save dialog has a name field in every platform's dialog (GTK's open
     /// dialog has none).
     NewOrExistingFile,
+    /// A file to be written, in a save-file dialog that asks before an existing file is
+    /// replaced: for a file that is not the user's own kind, such as a browser's bookmarks.
+    SaveFile,
 };
 
 /// A file dialog's stored settings.
 struct FileDialogSettings {
     QString title;
-    QString filter; // "Description (*.ext)" in Qt's form
-    QString initialFolder;
+    QString filter;        // "Description (*.ext)" in Qt's form, several joined by ";;"
+    QString initialFolder; // a file's path there also gives the name first shown
     QString defaultSuffix; // empty for none
     bool executablesOnly = false;
     FileDialogKind kind = FileDialogKind::AnyFile;
 };
 
-/// File dialogs. A cancelled dialog throws Error::Cancelled into the calling command.
+/// Open-file and save dialogs. A cancelled dialog throws Error::Cancelled into the calling command.
 namespace FileDialog {
 
 /// Shows the dialog modally; returns the chosen path.

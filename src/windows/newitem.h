@@ -50,6 +50,7 @@ private:
     void mnuOptions_Click();
     void mnuImport_Click();
     void mnuExport_Click();
+    void mnuExportLinks_Click();
 
     Program& m_program;
 
@@ -66,6 +67,7 @@ private:
     QAction* mnuOptions = nullptr;
     QAction* mnuImport = nullptr;
     QAction* mnuExport = nullptr;
+    QAction* mnuExportLinks = nullptr;
     QAction* sep = nullptr;
     QAction* mnuRestore = nullptr;
     QAction* mnuExit = nullptr;

@@ -4,6 +4,8 @@
 // menu, made by switching items visible or invisible just before it pops up.
 #include "newitem.h"
 
+#include "bookmarkimport.h"
+#include "bookmarks.h"
 #include "books.h"
 #include "error.h"
 #include "errorreport.h"
@@ -15,6 +17,7 @@
 #include "settings.h"
 
 #include <QAction>
+#include <QDir>
 
 void NewItem::createMenu()
 {
@@ -32,6 +35,7 @@ void NewItem::createMenu()
     mnuOptions = item("mnuOptions", QStringLiteral("&Browser..."), &NewItem::mnuOptions_Click);
     mnuImport = item("mnuImport", QStringLiteral("Import Books..."), &NewItem::mnuImport_Click);
     mnuExport = item("mnuExport", QStringLiteral("Export Books..."), &NewItem::mnuExport_Click);
+    mnuExportLinks = item("mnuExportLinks", QStringLiteral("Export All Links..."), &NewItem::mnuExportLinks_Click);
     sep = pup.addSeparator();
     sep->setObjectName(QStringLiteral("sep"));
     mnuRestore = item("mnuRestore", QStringLiteral("&Restore"), &NewItem::mnuRestore_Click);
@@ -40,7 +44,7 @@ void NewItem::createMenu()
 
 void NewItem::showListVariant(bool list)
 {
-    for (QAction* action : {mnuNew, mnuDel, mnuOptions, mnuImport, mnuExport, sep})
+    for (QAction* action : {mnuNew, mnuDel, mnuOptions, mnuImport, mnuExport, mnuExportLinks, sep})
         action->setVisible(list);
     mnuRestore->setVisible(!list);
     // mnuExit is in both variants; its visibility is never changed.
@@ -112,12 +116,17 @@ void NewItem::mnuOptions_Click()
 void NewItem::mnuImport_Click()
 {
     ErrorReport::unhandled(m_program, [this] {
-        // Opened before the command's own handler, so that a store without it stops here; the
-        // import itself reads the link folder afresh for each page it writes.
-        [[maybe_unused]] const SettingsKey setup = SettingsKey::open(Keys::WindowsSetup);
+        // Opened before the command's own handler, so that a store without it stops here; a
+        // book's import itself reads the link folder afresh for each page it writes.
+        const SettingsKey setup = SettingsKey::open(Keys::WindowsSetup);
         Exporter& exporter = m_program.exporter();
         // Pages written before a failing one stay written.
-        exporter.fileCommand(exporter.importDialog, [&exporter](const QString& book) {
+        exporter.fileCommand(exporter.importDialog, [&exporter, &setup](const QString& book) {
+            // A browser's bookmark file is known by its contents, whatever its name.
+            if (Bookmarks::isBookmarkFile(book)) {
+                BookmarkImport::run(exporter.boxParent(), book, linkFolderPath(setup));
+                return;
+            }
             if (Books::importBook(book) == Books::ImportOutcome::NotABook) {
                 MessageBox::show(exporter.boxParent(), MessageBox::Icon::Information, QStringLiteral("Bad book"),
                                  book + QStringLiteral(" is empty or not a valid book!"));
@@ -133,6 +142,21 @@ void NewItem::mnuExport_Click()
         exporter.show();
         exporter.raise();
         exporter.activateWindow();
+    });
+}
+
+void NewItem::mnuExportLinks_Click()
+{
+    ErrorReport::unhandled(m_program, [this] {
+        const SettingsKey setup = SettingsKey::open(Keys::WindowsSetup);
+        Exporter& exporter = m_program.exporter();
+        exporter.fileCommand(exporter.exportLinksDialog, [&exporter, &setup](const QString& path) {
+            const int count = Bookmarks::exportLinks(linkFolderPath(setup), path);
+            MessageBox::show(exporter.boxParent(), MessageBox::Icon::Information, QStringLiteral("Export All Links"),
+                             QStringLiteral("%1 written to %2.")
+                                 .arg(count == 1 ? QStringLiteral("1 link") : QStringLiteral("%1 links").arg(count),
+                                      QDir::toNativeSeparators(path)));
+        });
     });
 }
 

@@ -589,7 +589,8 @@ void TestBookmarks::manyBookmarks()
     TestEnvironment env;
     env.provision();
     QByteArray anchors;
-    // Every link file is synced to disk as it is written: enough to show the folder is read once.
+    // Enough to show that the folder is read once and equal titles count on; more would
+    // mostly measure the removal of the temporary folder.
     for (int i = 0; i < 2000; ++i)
         anchors += anchor("https://example.org/page/" + QByteArray::number(i), "Page " + QByteArray::number(i % 1000));
     const QString path = env.putFile(QStringLiteral("b.html"), bookmarkFile(anchors));
@@ -598,6 +599,8 @@ void TestBookmarks::manyBookmarks()
     const QStringList titles = env.links();
     QCOMPARE(titles.size(), 2000);
     QVERIFY(titles.contains(QStringLiteral("Page 999 (2)")));
+    QCOMPARE(Links::readLinkUrl(env.linkFolder(), QStringLiteral("Page 999 (2)")),
+             QStringLiteral("https://example.org/page/1999"));
     // A second import of the same file finds them all there.
     QCOMPARE(Bookmarks::importBookmarks(path, env.linkFolder()).alreadyThere, 2000);
 }

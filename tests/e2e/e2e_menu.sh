@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The real hopmark under Xvfb, with a stand-in tray host on a private session bus, driven as
-# a user would drive it: New... from the list's menu adds a link, Delete... removes one,
-# Import Books... turns a book's pages into links, and the tray icon's menu, as a
-# StatusNotifierItem host shows it, restores the hidden window and exits. A second start
-# brings the hidden window back and leaves one window and one tray icon.
+# a user would drive it: New... from the list's menu adds a link, Delete... moves one to the
+# trash, Import Books... turns a book's pages and a browser's bookmarks into links, and the
+# tray icon's menu, as a StatusNotifierItem host shows it, restores the hidden window and exits.
+# A second start brings the hidden window back and leaves one window and one tray icon.
 #
 # Usage: e2e_menu.sh HOPMARK HOPMARK_SETUP SOURCE_DIR
 #
@@ -178,11 +178,13 @@ step_add_link() {
 }
 
 step_delete_link() {
-    step "Delete... removes the selected link"
+    step "Delete... moves the selected link to the trash"
     # Row 2 is selected by the double click before; the right click over row 1 keeps it.
     choose_from_list_menu 2
     wait_for 10 test ! -e "$(link_folder)Mid site" || fail "the link was not deleted"
     [ -e "$(link_folder)Alpha site" ] || fail "another link went"
+    expect_file_bytes "$XDG_DATA_HOME/Trash/files/Mid site" '"http://mid.example/a,b"\r\n'
+    [ -e "$XDG_DATA_HOME/Trash/info/Mid site.trashinfo" ] || fail "the trash holds no note of where it came from"
     find_main
     expect_row_opens 2 "http://zulu.example/"
 }
@@ -222,6 +224,46 @@ step_import_book() {
     expect_row_opens 1 "http://alpha.example/"
     expect_list_opens "http://alpha.example/" "http://alpha-site.example/" "http://beta.example/" \
         "http://gamma.example/" "http://zulu.example/"
+}
+
+# A browser's bookmark file through the same menu item: known by its contents, one summary.
+step_import_bookmarks() {
+    step "Import Books... takes a browser's bookmark file and tells what it brought in"
+    local file="$WORK/books/from a browser.html"
+    cat >"$file" <<'HTML'
+<!DOCTYPE NETSCAPE-Bookmark-file-1>
+<META HTTP-EQUIV="Content-Type" CONTENT="text/html; charset=UTF-8">
+<TITLE>Bookmarks</TITLE>
+<H1>Bookmarks Menu</H1>
+<DL><p>
+    <DT><H3 ADD_DATE="1700000000">Toolbar</H3>
+    <DL><p>
+        <DT><A HREF="http://delta.example/" ADD_DATE="1700000000">Delta</A>
+        <DT><A HREF="javascript:void(0)">Bookmarklet</A>
+    </DL><p>
+    <DT><A HREF="http://echo.example/">Echo &amp; Co</A>
+    <DT><A HREF="http://zulu.example/">Zulu again</A>
+</DL><p>
+HTML
+
+    choose_from_list_menu 4
+    find_window "Import Hopmark Book..."
+    local dialog=$WINDOW
+    xdotool windowfocus --sync "$dialog"
+    xdotool type --delay 20 "$file"
+    xdotool key Return
+    wait_for 10 no_visible_window "Import Hopmark Book..." || fail "the import dialog stayed"
+
+    find_window "Bookmarks imported"
+    local box=$WINDOW
+    wait_for_file "$(link_folder)Echo & Co" || fail "the import wrote no link for a bookmark"
+    expect_file_bytes "$(link_folder)Delta" '"http://delta.example/"\r\n'
+    xdotool windowfocus --sync "$box" key Return
+    wait_for 10 no_visible_window "Bookmarks imported" || fail "the summary stayed"
+
+    find_main
+    expect_list_opens "http://alpha.example/" "http://alpha-site.example/" "http://beta.example/" \
+        "http://delta.example/" "http://echo.example/" "http://gamma.example/" "http://zulu.example/"
 }
 
 step_tray() {
@@ -276,6 +318,7 @@ run_steps() {
     step_add_link
     step_delete_link
     step_import_book
+    step_import_bookmarks
     step_second_start
     step_tray
     pass

@@ -101,22 +101,27 @@ void TestExporter::dialogSettings_data()
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("folder");
     QTest::addColumn<bool>("executablesOnly");
+    QTest::addColumn<QString>("suffix");
     QTest::addColumn<FileDialogKind>("kind");
 
     // Linux programs carry no ".exe": any executable file, starting where programs live.
     QTest::newRow("choose") << "choose"
                             << "Choose Browser"
                             << "Executable (*)"
-                            << "/usr/bin" << true << FileDialogKind::AnyFile;
+                            << "/usr/bin" << true << "" << FileDialogKind::AnyFile;
     // The home folder is the test's own, pointed at only once the fixture is up.
     QTest::newRow("import") << "import"
                             << "Import Hopmark Book..."
-                            << "Hopmark Book (*.hmb)"
-                            << "<home>" << false << FileDialogKind::ExistingFile;
+                            << "Hopmark books (*.hmb);;Browser bookmarks (*.html *.htm);;All files (*)"
+                            << "<home>" << false << "" << FileDialogKind::ExistingFile;
     QTest::newRow("export") << "export"
                             << "Export Book..."
                             << "Hopmark Book (*.hmb)"
-                            << "<home>" << false << FileDialogKind::NewOrExistingFile;
+                            << "<home>" << false << "" << FileDialogKind::NewOrExistingFile;
+    QTest::newRow("export links") << "exportLinks"
+                                  << "Export All Links..."
+                                  << "Browser bookmarks (*.html *.htm)"
+                                  << "<home>/hopmark-links.html" << false << "html" << FileDialogKind::SaveFile;
 }
 
 void TestExporter::dialogSettings()
@@ -126,6 +131,7 @@ void TestExporter::dialogSettings()
     QFETCH(QString, filter);
     QFETCH(QString, folder);
     QFETCH(bool, executablesOnly);
+    QFETCH(QString, suffix);
     QFETCH(FileDialogKind, kind);
 
     QCOMPARE(QDir::homePath(), m_world->env.root());
@@ -134,11 +140,12 @@ void TestExporter::dialogSettings()
     const Exporter& window = exporter();
     const FileDialogSettings& settings = dialog == QStringLiteral("choose")   ? window.chooseDialog
                                          : dialog == QStringLiteral("import") ? window.importDialog
-                                                                              : window.exportDialog;
+                                         : dialog == QStringLiteral("export") ? window.exportDialog
+                                                                              : window.exportLinksDialog;
     QCOMPARE(settings.title, title);
     QCOMPARE(settings.filter, filter);
     QCOMPARE(settings.initialFolder, folder);
-    QCOMPARE(settings.defaultSuffix, QString());
+    QCOMPARE(settings.defaultSuffix, suffix);
     QCOMPARE(settings.executablesOnly, executablesOnly);
     QCOMPARE(settings.kind, kind);
 }

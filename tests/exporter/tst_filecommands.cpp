@@ -4,6 +4,7 @@
 #include "exporter.h"
 #include "programfixture.h"
 
+#include "bookmarks.h"
 #include "error.h"
 #include "main_window.h"
 #include "settings.h"
@@ -52,6 +53,9 @@ private slots:
     void importHostileTitle();
     void importWithoutSetupKeyStops();
     void exportThenImport();
+    void importBrowserBookmarks();
+    void exportAllLinks();
+    void exportAllLinksFails();
 
 private:
     /// Chooses the list menu's `item`, remembering the main window it started with.
@@ -133,7 +137,8 @@ void TestFileCommands::importThreePages()
 
     QCOMPARE(m_world->seams.dialogs.size(), 1);
     QCOMPARE(m_world->seams.dialogs.first().title, QStringLiteral("Import Hopmark Book..."));
-    QCOMPARE(m_world->seams.dialogs.first().filter, QStringLiteral("Hopmark Book (*.hmb)"));
+    QCOMPARE(m_world->seams.dialogs.first().filter,
+             QStringLiteral("Hopmark books (*.hmb);;Browser bookmarks (*.html *.htm);;All files (*)"));
     QCOMPARE(m_world->env.links(), (QStringList{"Home", "Mail", "News"}));
     QCOMPARE(m_world->env.linkFileBytes(QStringLiteral("Home")), linkBytes("http://a/b"));
     QCOMPARE(m_world->env.linkFileBytes(QStringLiteral("News")), linkBytes("http://n/"));
@@ -298,6 +303,76 @@ void TestFileCommands::exportThenImport()
 
     QCOMPARE(m_world->env.links(), QStringList{"Home"});
     QCOMPARE(m_world->env.linkFileBytes(QStringLiteral("Home")), linkBytes("http://a/b"));
+    checkMainCameBack();
+}
+
+void TestFileCommands::importBrowserBookmarks()
+{
+    m_world->env.putLinkFile(QStringLiteral("Mine"), linkBytes("https://mine.example/"));
+    // Known by its contents: the name says nothing.
+    const QString path =
+        m_world->env.putFile(QStringLiteral("exported bookmarks"),
+                             "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
+                             "<DT><H3>Toolbar</H3>\n<DL><p>\n"
+                             "<DT><A HREF=\"https://news.example/\" ADD_DATE=\"1\">News &amp; more</A>\n"
+                             "<DT><A HREF=\"https://mine.example/\">Mine again</A>\n"
+                             "<DT><A HREF=\"javascript:alert(1)\">Script</A>\n"
+                             "</DL><p>\n"
+                             "<DT><A HREF=\"http://a.example/x\">A/B</A>\n"
+                             "</DL>\n");
+    m_world->seams.answers = {path};
+    run("mnuImport");
+
+    QCOMPARE_BOX(m_world->seams, MessageBox::Icon::Information, "Bookmarks imported",
+                 "2 links added.\n1 was already there.\n1 skipped: 1 javascript: (only http, https, ftp and file "
+                 "links are taken).");
+    checkMainCameBack();
+    QCOMPARE(m_world->titles(), (QStringList{"A-B", "Mine", "News & more"}));
+    QCOMPARE(m_world->env.linkFileBytes(QStringLiteral("News & more")), linkBytes("https://news.example/"));
+    QCOMPARE(m_world->env.linkFileBytes(QStringLiteral("A-B")), linkBytes("http://a.example/x"));
+}
+
+void TestFileCommands::exportAllLinks()
+{
+    m_world->env.putLinkFile(QStringLiteral("Home"), linkBytes("http://a/b?x=1&y=2"));
+    m_world->env.putLinkFile(QStringLiteral("<News>"), linkBytes("https://n.example/"));
+    const QString path = QDir::homePath() + QStringLiteral("/hopmark-links.html");
+    m_world->seams.answers = {path};
+    run("mnuExportLinks");
+
+    QCOMPARE(m_world->seams.dialogs.size(), 1);
+    QCOMPARE(m_world->seams.dialogs.first().title, QStringLiteral("Export All Links..."));
+    QCOMPARE(m_world->seams.dialogs.first().kind, FileDialogKind::SaveFile);
+    QCOMPARE_BOX(m_world->seams, MessageBox::Icon::Information, "Export All Links",
+                 QStringLiteral("2 links written to %1.").arg(path));
+    checkMainCameBack();
+    // What a browser would read back.
+    const Bookmarks::ParsedFile file = Bookmarks::readFile(path);
+    QStringList read;
+    for (const Bookmarks::Bookmark& bookmark : file.bookmarks)
+        read << bookmark.title + QLatin1Char(' ') + bookmark.url;
+    QCOMPARE(read, (QStringList{"<News> https://n.example/", "Home http://a/b?x=1&y=2"}));
+    // And Import Books... brings back the same links into an empty folder.
+    QVERIFY(QDir(m_world->env.linkFolder()).removeRecursively());
+    QVERIFY(QDir().mkpath(m_world->env.linkFolder()));
+    m_world->seams.messages.clear();
+    m_world->seams.answers = {path};
+    run("mnuImport");
+    QCOMPARE(m_world->env.links(), (QStringList{"<News>", "Home"}));
+    QCOMPARE(m_world->env.linkFileBytes(QStringLiteral("Home")), linkBytes("http://a/b?x=1&y=2"));
+    QCOMPARE(m_world->env.linkFileBytes(QStringLiteral("<News>")), linkBytes("https://n.example/"));
+}
+
+void TestFileCommands::exportAllLinksFails()
+{
+    m_world->env.putLinkFile(QStringLiteral("Home"), linkBytes("http://a/b"));
+    const QString path = QDir::homePath() + QStringLiteral("/missing/links.html");
+    m_world->seams.answers = {path};
+    run("mnuExportLinks");
+
+    QCOMPARE_BOX_START(m_world->seams, MessageBox::Icon::Exclamation, "Error 76", "Error 76:\n");
+    QVERIFY2(m_world->seams.onlyBox().contains(path), qPrintable(m_world->seams.onlyBox()));
+    QVERIFY(!QFile::exists(path));
     checkMainCameBack();
 }
 

@@ -76,6 +76,7 @@ private slots:
     void realDialogTakesNewName();
     void realDialogAsksNoOverwriteQuestion();
     void executablesOnly();
+    void realSaveDialog();
 };
 
 void TestFileDialog::seamAnswers()
@@ -107,13 +108,15 @@ void TestFileDialog::realDialogCancelThrows_data()
     QTest::addColumn<FileDialogKind>("kind");
     QTest::addColumn<QFileDialog::FileMode>("fileMode");
     QTest::addColumn<QFileDialog::AcceptMode>("acceptMode");
+    QTest::addColumn<bool>("asksBeforeReplacing");
     // A new name may be typed into an open dialog (the browser's).
-    QTest::newRow("any file") << FileDialogKind::AnyFile << QFileDialog::AnyFile << QFileDialog::AcceptOpen;
+    QTest::newRow("any file") << FileDialogKind::AnyFile << QFileDialog::AnyFile << QFileDialog::AcceptOpen << false;
     QTest::newRow("existing file") << FileDialogKind::ExistingFile << QFileDialog::ExistingFile
-                                   << QFileDialog::AcceptOpen;
+                                   << QFileDialog::AcceptOpen << false;
     // Every platform's save dialog has a field for a new name.
     QTest::newRow("new or existing file")
-        << FileDialogKind::NewOrExistingFile << QFileDialog::AnyFile << QFileDialog::AcceptSave;
+        << FileDialogKind::NewOrExistingFile << QFileDialog::AnyFile << QFileDialog::AcceptSave << false;
+    QTest::newRow("save file") << FileDialogKind::SaveFile << QFileDialog::AnyFile << QFileDialog::AcceptSave << true;
 }
 
 void TestFileDialog::realDialogCancelThrows()
@@ -121,6 +124,7 @@ void TestFileDialog::realDialogCancelThrows()
     QFETCH(FileDialogKind, kind);
     QFETCH(QFileDialog::FileMode, fileMode);
     QFETCH(QFileDialog::AcceptMode, acceptMode);
+    QFETCH(bool, asksBeforeReplacing);
     TestEnvironment env;
     // The wrong answers, until the dialog shows.
     QFileDialog::FileMode shownFileMode = QFileDialog::Directory;
@@ -146,7 +150,7 @@ void TestFileDialog::realDialogCancelThrows()
     QCOMPARE(shown, (QStringList{"Import Hopmark Book...", "Hopmark Book (*.hmb)", env.root(), ""}));
     QCOMPARE(shownFileMode, fileMode);
     QCOMPARE(shownAcceptMode, acceptMode);
-    QVERIFY(!confirmsOverwrite);
+    QCOMPARE(confirmsOverwrite, asksBeforeReplacing);
 }
 
 void TestFileDialog::realDialogTakesNewName()
@@ -211,6 +215,33 @@ void TestFileDialog::executablesOnly()
     QVERIFY2(shown.contains(QStringLiteral("sub")), qPrintable(shown.join(',')));
     QVERIFY2(shown.contains(QStringLiteral("browser")), qPrintable(shown.join(',')));
     QVERIFY2(!shown.contains(QStringLiteral("notes.txt")), qPrintable(shown.join(',')));
+}
+
+void TestFileDialog::realSaveDialog()
+{
+    TestEnvironment env;
+    const FileDialogSettings settings{QStringLiteral("Export All Links..."),
+                                      QStringLiteral("Browser bookmarks (*.html *.htm);;All files (*)"),
+                                      env.root() + QStringLiteral("/hopmark-links.html"),
+                                      QStringLiteral("html"),
+                                      false,
+                                      FileDialogKind::SaveFile};
+    QStringList shown; // title, filters, folder, the name first shown
+    QFileDialog::AcceptMode acceptMode = QFileDialog::AcceptOpen;
+    bool asksBeforeReplacing = false;
+    whenDialogShows([&](QFileDialog* dialog) {
+        acceptMode = dialog->acceptMode();
+        asksBeforeReplacing = !dialog->testOption(QFileDialog::DontConfirmOverwrite);
+        const auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        shown = {dialog->windowTitle(), dialog->nameFilters().join(u'|'), dialog->directory().absolutePath(),
+                 name ? name->text() : QString()};
+        static_cast<QDialog*>(dialog)->accept(); // QFileDialog hides it; the dialog still checks the name
+    });
+    QCOMPARE(FileDialog::choose(nullptr, settings), env.root() + QStringLiteral("/hopmark-links.html"));
+    QCOMPARE(shown, (QStringList{"Export All Links...", "Browser bookmarks (*.html *.htm)|All files (*)", env.root(),
+                                 "hopmark-links.html"}));
+    QCOMPARE(acceptMode, QFileDialog::AcceptSave);
+    QVERIFY(asksBeforeReplacing);
 }
 
 QTEST_MAIN(TestFileDialog)

@@ -57,10 +57,10 @@ void TestPopupMenu::itemsInOrder()
         QVERIFY(action->isEnabled());
         QVERIFY(action->shortcut().isEmpty());
     }
-    QCOMPARE(names,
-             (QStringList{"mnuNew", "mnuDel", "mnuOptions", "mnuImport", "mnuExport", "sep", "mnuRestore", "mnuExit"}));
-    QCOMPARE(captions, (QStringList{"New...", "Delete...", "&Browser...", "Import Books...", "Export Books...", "-",
-                                    "&Restore", "E&xit"}));
+    QCOMPARE(names, (QStringList{"mnuNew", "mnuDel", "mnuOptions", "mnuImport", "mnuExport", "mnuExportLinks", "sep",
+                                 "mnuRestore", "mnuExit"}));
+    QCOMPARE(captions, (QStringList{"New...", "Delete...", "&Browser...", "Import Books...", "Export Books...",
+                                    "Export All Links...", "-", "&Restore", "E&xit"}));
     QCOMPARE(menu->defaultAction(), nullptr);
 }
 
@@ -69,7 +69,8 @@ void TestPopupMenu::variants_data()
     QTest::addColumn<QStringList>("order"); // "list" or "tray", popped up one after the other
     QTest::addColumn<QStringList>("shown"); // the items of the last one
 
-    const QStringList list{"New...", "Delete...", "&Browser...", "Import Books...", "Export Books...", "-", "E&xit"};
+    const QStringList list{"New...",          "Delete...",           "&Browser...", "Import Books...",
+                           "Export Books...", "Export All Links...", "-",           "E&xit"};
     const QStringList tray{"&Restore", "E&xit"};
     QTest::newRow("list") << QStringList{"list"} << list;
     QTest::newRow("tray") << QStringList{"tray"} << tray;
@@ -197,6 +198,11 @@ void TestPopupMenu::deleteLink()
     QVERIFY(f.main()->findChild<QSystemTrayIcon*>(QStringLiteral("SysTray"))->isVisible());
     QCOMPARE(f.titles(), after);
     QCOMPARE(f.selectedTitle(), refreshed ? QString() : selection);
+    // A deleted link waits in the trash (the test's own, under its XDG_DATA_HOME) to be put back.
+    const QString trashed = f.env.dataHome() + QStringLiteral("/Trash/files/") + selection;
+    QCOMPARE(QFile::exists(trashed), !selection.isEmpty() && !vanished);
+    if (QFile::exists(trashed))
+        QCOMPARE(TestEnvironment::readAll(trashed), QByteArray("\"http://a/b\"\r\n"));
     QVERIFY(f.endings().isEmpty());
     QVERIFY(f.program.loadedNewItem());
 }

@@ -17,6 +17,7 @@
 #include <QListView>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -41,7 +42,8 @@ private slots:
     void aLaterStartBringsTheWindowForward();
     void theListShowsOnlyRegularVisibleFiles();
     void theListIsInCaseInsensitiveOrder();
-    void aFileAddedByHandShowsOnlyAfterRefresh();
+    void aBurstOfChangesIsOneRefreshKeepingThePlace();
+    void aFolderThatComesBackIsFollowedAgain();
     void aRefreshWhileMinimizedShowsTheWindow();
     void startUpFailureEndsWithStatusOne_data();
     void startUpFailureEndsWithStatusOne();
@@ -343,20 +345,56 @@ void TestMain::theListIsInCaseInsensitiveOrder()
     QVERIFY(f.selectedTitle().isEmpty());
 }
 
-void TestMain::aFileAddedByHandShowsOnlyAfterRefresh()
+void TestMain::aBurstOfChangesIsOneRefreshKeepingThePlace()
+{
+    ProgramFixture f;
+    f.env.provision();
+    for (int i = 0; i < 100; ++i)
+        f.env.putLinkFile(QStringLiteral("Link %1").arg(i, 3, 10, QLatin1Char('0')), "\"http://l/\"\r\n");
+    f.program.showMain();
+    Main* const main = f.main();
+    f.select(QStringLiteral("Link 050"));
+    QListView* list = f.list();
+    list->scrollTo(list->currentIndex(), QAbstractItemView::PositionAtTop);
+    QCOMPARE(list->indexAt(QPoint(0, 0)).data().toString(), QStringLiteral("Link 050"));
+    QSignalSpy resets(list->model(), &QAbstractItemModel::modelReset);
+
+    // Another program adds links above the selected one, removes one and renames one.
+    for (int i = 0; i < 50; ++i)
+        f.env.putLinkFile(QStringLiteral("Added %1").arg(i, 3, 10, QLatin1Char('0')), "\"http://a/\"\r\n");
+    QVERIFY(QFile::remove(f.env.linkFolder() + QStringLiteral("Link 099")));
+    QVERIFY(
+        QFile::rename(f.env.linkFolder() + QStringLiteral("Link 000"), f.env.linkFolder() + QStringLiteral("Moved")));
+
+    QTRY_COMPARE(f.titles().size(), 149);
+    QCOMPARE(f.titles().first(), QStringLiteral("Added 000"));
+    QVERIFY(f.titles().contains(QStringLiteral("Moved")));
+    QVERIFY(!f.titles().contains(QStringLiteral("Link 000")));
+    QVERIFY(!f.titles().contains(QStringLiteral("Link 099")));
+    // One refresh for the whole burst, in the same window, with the place kept.
+    QCOMPARE(resets.count(), 1);
+    QCOMPARE(f.main(), main);
+    QVERIFY(main->isVisible());
+    QCOMPARE(f.selectedTitle(), QStringLiteral("Link 050"));
+    QCOMPARE(list->indexAt(QPoint(0, 0)).data().toString(), QStringLiteral("Link 050"));
+}
+
+void TestMain::aFolderThatComesBackIsFollowedAgain()
 {
     ProgramFixture f;
     f.env.provision();
     f.env.putLinkFile("Old", "\"http://o/\"\r\n");
     f.program.showMain();
 
-    f.env.putLinkFile("New", "\"http://n/\"\r\n");
-    settle();
-    QCOMPARE(f.titles(), QStringList{"Old"});
-
-    f.program.refreshList();
-    QCOMPARE(f.titles(), (QStringList{"New", "Old"}));
-    QVERIFY(f.main()->isVisible());
+    QVERIFY(QDir(f.env.linkFolder()).removeRecursively());
+    QTRY_COMPARE(f.titles(), QStringList());
+    QVERIFY(QDir().mkpath(f.env.linkFolder()));
+    f.env.putLinkFile("Back", "\"http://b/\"\r\n");
+    QTRY_COMPARE(f.titles(), QStringList{"Back"});
+    // And it is still followed.
+    f.env.putLinkFile("Again", "\"http://a/\"\r\n");
+    QTRY_COMPARE(f.titles(), (QStringList{"Again", "Back"}));
+    QVERIFY(f.endings().isEmpty());
 }
 
 void TestMain::aRefreshWhileMinimizedShowsTheWindow()

@@ -8,7 +8,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
+#include <QUrl>
 
 #include <csignal>
 #include <fcntl.h>
@@ -29,7 +31,9 @@ private slots:
     void handMadeFiles();
     void emptyLinkFile();
     void missingLink();
+    void deleteLink_data();
     void deleteLink();
+    void deleteWithoutTrash();
     void refusedTitles_data();
     void refusedTitles();
     void acceptedTitles_data();
@@ -138,14 +142,85 @@ void TestLinks::missingLink()
     QVERIFY2(description.contains(env.linkFolder() + QStringLiteral("Gone")), qPrintable(description));
 }
 
+namespace {
+
+/// HOME pointed at `home` while it lives, so that the trash is the one under the test's
+/// XDG_DATA_HOME (the home trash serves only files on the home folder's file system).
+class HomeAt {
+public:
+    explicit HomeAt(const QString& home) : m_old(qgetenv("HOME")) { qputenv("HOME", QFile::encodeName(home)); }
+    ~HomeAt() { qputenv("HOME", m_old); }
+    HomeAt(const HomeAt&) = delete;
+    HomeAt& operator=(const HomeAt&) = delete;
+
+private:
+    QByteArray m_old;
+};
+
+} // namespace
+
+void TestLinks::deleteLink_data()
+{
+    QTest::addColumn<QString>("kind"); // "file", "symbolic link" or "dangling symbolic link"
+    QTest::addColumn<bool>("trashed");
+
+    QTest::newRow("file") << "file" << true;
+    // The link itself goes to the trash; the file it points to stays where it is.
+    QTest::newRow("symbolic link") << "symbolic link" << true;
+    // Nothing to trash that a file manager could restore: it is deleted itself.
+    QTest::newRow("dangling symbolic link") << "dangling symbolic link" << false;
+}
+
 void TestLinks::deleteLink()
 {
+    QFETCH(QString, kind);
+    QFETCH(bool, trashed);
     TestEnvironment env;
+    const HomeAt home(env.root());
     env.provision();
-    Links::writeLink(env.linkFolder(), QStringLiteral("Home"), QStringLiteral("http://a/b"));
-    Links::writeLink(env.linkFolder(), QStringLiteral("Other"), QStringLiteral("http://c/d"));
-    Links::deleteLink(env.linkFolder(), QStringLiteral("Home"));
+    const QString folder = env.linkFolder();
+    const QString outside = env.root() + QStringLiteral("/outside");
+    const QString path = folder + QStringLiteral("Home");
+    if (kind == QStringLiteral("file")) {
+        Links::writeLink(folder, QStringLiteral("Home"), QStringLiteral("http://a/b"));
+    } else {
+        if (kind == QStringLiteral("symbolic link"))
+            env.putFile(QStringLiteral("outside"), "\"http://a/b\"\r\n");
+        QVERIFY(QFile::link(outside, path));
+    }
+    Links::writeLink(folder, QStringLiteral("Other"), QStringLiteral("http://c/d"));
+
+    Links::deleteLink(folder, QStringLiteral("Home"));
+
     QCOMPARE(env.links(), QStringList{"Other"});
+    const QString trash = env.dataHome() + QStringLiteral("/Trash/");
+    const QFileInfo inTrash(trash + QStringLiteral("files/Home"));
+    QCOMPARE(inTrash.exists() || inTrash.isSymLink(), trashed);
+    if (!trashed)
+        return;
+    QCOMPARE(inTrash.isSymLink(), kind != QStringLiteral("file"));
+    QCOMPARE(TestEnvironment::readAll(inTrash.filePath()), QByteArray("\"http://a/b\"\r\n"));
+    // What a file manager reads to put it back where it was.
+    const QByteArray info = TestEnvironment::readAll(trash + QStringLiteral("info/Home.trashinfo"));
+    QVERIFY2(info.contains("Path=" + QUrl::toPercentEncoding(path, "/")), info.constData());
+    if (kind == QStringLiteral("symbolic link")) {
+        QCOMPARE(inTrash.symLinkTarget(), outside);
+        QCOMPARE(TestEnvironment::readAll(outside), QByteArray("\"http://a/b\"\r\n"));
+    }
+}
+
+void TestLinks::deleteWithoutTrash()
+{
+    TestEnvironment env;
+    const HomeAt home(env.root());
+    env.provision();
+    // A file where the trash folder would be: there is no trash to move to.
+    env.putFile(QStringLiteral("data/Trash"), "not a folder");
+    QVERIFY(QFileInfo(env.dataHome() + QStringLiteral("/Trash")).isFile());
+    Links::writeLink(env.linkFolder(), QStringLiteral("Home"), QStringLiteral("http://a/b"));
+    Links::deleteLink(env.linkFolder(), QStringLiteral("Home"));
+    QCOMPARE(env.links(), QStringList());
+    QCOMPARE(TestEnvironment::readAll(env.dataHome() + QStringLiteral("/Trash")), QByteArray("not a folder"));
 }
 
 void TestLinks::refusedTitles_data()

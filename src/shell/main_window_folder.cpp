@@ -1,0 +1,57 @@
+// SPDX-License-Identifier: MIT
+// The part of Main that follows the link folder while the window is loaded: files that
+// other programs add, remove or rename show in the list without a refresh of the window.
+#include "main_window.h"
+
+#include "controls.h"
+#include "error.h"
+#include "folderwatch.h"
+#include "links.h"
+
+#include <QScrollBar>
+#include <QStringListModel>
+
+void Main::followFolder(const QString& folder)
+{
+    m_folder = folder;
+    delete m_folderWatch;
+    m_folderWatch = new FolderWatch(folder, this);
+    connect(m_folderWatch, &FolderWatch::changed, this, &Main::folderChanged);
+}
+
+void Main::folderChanged()
+{
+    QStringList titles;
+    try {
+        titles = Links::listLinks(m_folder);
+    } catch (const Error& error) {
+        // A folder that is gone holds no links. Any other failure (a folder not readable for
+        // the moment) leaves the list as it is until the next change.
+        if (error.number() != Error::PathNotFound)
+            return;
+    }
+    if (titles != m_titles->stringList())
+        showTitles(titles);
+}
+
+void Main::showTitles(const QStringList& titles)
+{
+    const QString selected = selectedTitle();
+    const QModelIndex top = Hopmarks->indexAt(QPoint(0, 0));
+    const QString topTitle = top.isValid() ? top.data().toString() : QString();
+    const int scrolled = Hopmarks->verticalScrollBar()->value();
+
+    // Nothing is painted between the new titles and the old place in them.
+    Hopmarks->setUpdatesEnabled(false);
+    m_titles->setStringList(titles);
+    const qsizetype selectedRow = selected.isEmpty() ? -1 : titles.indexOf(selected);
+    if (selectedRow >= 0)
+        Hopmarks->selectionModel()->setCurrentIndex(m_titles->index(int(selectedRow)),
+                                                    QItemSelectionModel::ClearAndSelect);
+    const qsizetype topRow = topTitle.isEmpty() ? -1 : titles.indexOf(topTitle);
+    if (topRow >= 0)
+        Hopmarks->scrollTo(m_titles->index(int(topRow)), QAbstractItemView::PositionAtTop);
+    else
+        Hopmarks->verticalScrollBar()->setValue(scrolled);
+    Hopmarks->setUpdatesEnabled(true);
+}
