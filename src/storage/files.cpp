@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
+#include <QStandardPaths>
 
 #ifdef Q_OS_WIN
 #include <QDirIterator>
@@ -276,6 +277,25 @@ bool isRegular(DIR* dir, const dirent* entry)
     return ::fstatat(::dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
 }
 
+/// Whether the user's home trash can take `path`: it lives on the same file system as the
+/// data folder, whose Trash is a real folder or not made yet. Qt's own search for a trash
+/// goes wrong where this does not hold (a file named Trash made it create "files" and "info"
+/// in the working folder), so the link is then deleted instead.
+bool homeTrashTakes(const QString& path)
+{
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (dataHome.isEmpty() || QDir::isRelativePath(dataHome))
+        return false;
+    const QFileInfo trash(dataHome + QStringLiteral("/Trash"));
+    if (trash.isSymLink() || (trash.exists() && !trash.isDir()))
+        return false;
+    struct stat file {};
+    struct stat data {};
+    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
+    return ::stat(folder.constData(), &file) == 0 && ::stat(QFile::encodeName(dataHome).constData(), &data) == 0 &&
+           file.st_dev == data.st_dev;
+}
+
 } // namespace
 
 namespace Files {
@@ -396,7 +416,7 @@ void trash(const QString& path)
     // Qt renames the entry itself into the trash, so a symbolic link goes as it is and what
     // it points to stays. Qt refuses a dangling one, and where the file's file system has
     // no trash the user could reach, the rename fails: the file is deleted as before.
-    if (!QFile::moveToTrash(path))
+    if (!homeTrashTakes(path) || !QFile::moveToTrash(path))
         remove(path);
 }
 

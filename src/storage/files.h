@@ -69,9 +69,9 @@ void openRegular(QFile& file, const QString& path);
 /// Deletes the file `path`; a symbolic link is deleted itself, not what it points to.
 void remove(const QString& path);
 
-/// Moves the file `path` to the desktop's trash (on Linux the freedesktop.org trash), from
-/// where the user can restore it; where there is no trash for it, deletes it as remove()
-/// does. A symbolic link goes itself, never what it points to. Error::FileNotFound when
+/// Moves the file `path` to the desktop's trash (on Linux the freedesktop.org home trash),
+/// from where the user can restore it; where there is no trash for it (another file system,
+/// or no usable Trash folder), deletes it as remove() does. A symbolic link goes itself, never what it points to. Error::FileNotFound when
 /// the file is gone.
 void trash(const QString& path);
 

@@ -221,6 +221,8 @@ void TestLinks::deleteWithoutTrash()
     Links::deleteLink(env.linkFolder(), QStringLiteral("Home"));
     QCOMPARE(env.links(), QStringList());
     QCOMPARE(TestEnvironment::readAll(env.dataHome() + QStringLiteral("/Trash")), QByteArray("not a folder"));
+    // Nor anywhere else: nothing lands in the working folder.
+    QVERIFY(!QFileInfo::exists(QStringLiteral("files/Home")));
 }
 
 void TestLinks::refusedTitles_data()
