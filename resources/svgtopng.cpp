@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
-// Renders the program's SVG icon as the PNG sizes of the hicolor icon theme, at build time:
-//   svgtopng ICON.svg OUTPUT_FOLDER NAME SIZE...
-// writes OUTPUT_FOLDER/SIZExSIZE/apps/NAME.png for each size.
+// Renders one of our SVG pictures as PNGs, at build time:
+//   svgtopng PICTURE.svg OUTPUT_PATTERN SIZE...
+// A SIZE is N (N by N pixels) or WxH; each PNG is written to OUTPUT_PATTERN with "%1" replaced
+// by "WxH", creating the folders it names.
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -12,9 +13,9 @@
 
 namespace {
 
-bool render(QSvgRenderer& svg, int size, const QString& file)
+bool render(QSvgRenderer& svg, QSize size, const QString& file)
 {
-    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter painter(&image);
     svg.render(&painter);
@@ -22,13 +23,23 @@ bool render(QSvgRenderer& svg, int size, const QString& file)
     return QDir().mkpath(QFileInfo(file).path()) && image.save(file, "PNG");
 }
 
+QSize parseSize(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('x'));
+    if (parts.size() == 1)
+        return {parts[0].toInt(), parts[0].toInt()};
+    if (parts.size() == 2)
+        return {parts[0].toInt(), parts[1].toInt()};
+    return {};
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QTextStream err(stderr);
-    if (argc < 5) {
-        err << "usage: svgtopng ICON.svg OUTPUT_FOLDER NAME SIZE..." << Qt::endl;
+    if (argc < 4) {
+        err << "usage: svgtopng PICTURE.svg OUTPUT_PATTERN SIZE..." << Qt::endl;
         return 2;
     }
     QSvgRenderer svg(QString::fromLocal8Bit(argv[1]));
@@ -36,12 +47,11 @@ int main(int argc, char* argv[])
         err << "svgtopng: cannot read " << argv[1] << Qt::endl;
         return 1;
     }
-    const QString folder = QString::fromLocal8Bit(argv[2]);
-    const QString name = QString::fromLocal8Bit(argv[3]);
-    for (int i = 4; i < argc; ++i) {
-        const int size = QString::fromLatin1(argv[i]).toInt();
-        const QString file = QStringLiteral("%1/%2x%2/apps/%3.png").arg(folder).arg(size).arg(name);
-        if (size <= 0 || !render(svg, size, file)) {
+    const QString pattern = QString::fromLocal8Bit(argv[2]);
+    for (int i = 3; i < argc; ++i) {
+        const QSize size = parseSize(QString::fromLatin1(argv[i]));
+        const QString file = pattern.arg(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()));
+        if (size.isEmpty() || !render(svg, size, file)) {
             err << "svgtopng: cannot write " << file << Qt::endl;
             return 1;
         }
