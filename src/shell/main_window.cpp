@@ -106,8 +106,34 @@ void Main::Form_Load()
     m_titles->setStringList(Links::listLinks(linkFolderPath(setup)));
     Hopmarks->setFocus();
 
+    // The tray icon goes up once the window is first painted (paintEvent), or hidden before it
+    // ever was (hideEvent): registering it with the desktop takes a while, and the user waits
+    // for the list first.
+    m_trayDue = true;
+}
+
+void Main::putTrayIconUp()
+{
+    if (!m_trayDue)
+        return;
+    m_trayDue = false;
     SysTray = new Tray(m_program, this);
     SysTray->putUp();
+}
+
+void Main::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    // Once control is back in the event loop: the painted window reaches the screen first.
+    if (m_trayDue)
+        QTimer::singleShot(0, this, &Main::putTrayIconUp);
+}
+
+void Main::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // A hidden window is brought back from the tray.
+    putTrayIconUp();
 }
 
 void Main::Form_Unload()
@@ -141,6 +167,7 @@ void Main::showWindow()
 
 void Main::takeTrayIconDown()
 {
+    m_trayDue = false;
     delete SysTray;
     SysTray = nullptr;
 }
