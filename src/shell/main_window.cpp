@@ -78,8 +78,14 @@ void Main::createControls()
                                         QStringLiteral(":/close.svg"));
 
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Label1->setStyleSheet(
-        QStringLiteral("QLabel { background-color: #000000; color: #00FF00; border: 1px solid #000000; }"));
+    // A black strip with pure green text, inside a one-pixel border as black as the strip: a
+    // palette and margins, as a style sheet would draw it without the cost of one.
+    QPalette strip = Label1->palette();
+    strip.setColor(QPalette::Window, Qt::black);
+    strip.setColor(QPalette::WindowText, QColor(0x00, 0xFF, 0x00));
+    Label1->setPalette(strip);
+    Label1->setAutoFillBackground(true);
+    Label1->setContentsMargins(1, 1, 1, 1);
     Hopmarks->setFrameStyle(QFrame::Box | QFrame::Plain);
     Hopmarks->setLineWidth(1);
     m_titles = new QStringListModel(this);
