@@ -78,8 +78,14 @@ void Main::createControls()
                                         QStringLiteral(":/close.svg"));
 
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    Label1->setStyleSheet(
-        QStringLiteral("QLabel { background-color: #000000; color: #00FF00; border: 1px solid #000000; }"));
+    // A black strip with pure green text, inside a one-pixel border as black as the strip: a
+    // palette and margins, as a style sheet would draw it without the cost of one.
+    QPalette strip = Label1->palette();
+    strip.setColor(QPalette::Window, Qt::black);
+    strip.setColor(QPalette::WindowText, QColor(0x00, 0xFF, 0x00));
+    Label1->setPalette(strip);
+    Label1->setAutoFillBackground(true);
+    Label1->setContentsMargins(1, 1, 1, 1);
     Hopmarks->setFrameStyle(QFrame::Box | QFrame::Plain);
     Hopmarks->setLineWidth(1);
     m_titles = new QStringListModel(this);
@@ -108,8 +114,34 @@ void Main::Form_Load()
     followFolder(folder);
     Hopmarks->setFocus();
 
+    // The tray icon goes up once the window is first painted (paintEvent), or hidden before it
+    // ever was (hideEvent): registering it with the desktop takes a while, and the user waits
+    // for the list first.
+    m_trayDue = true;
+}
+
+void Main::putTrayIconUp()
+{
+    if (!m_trayDue)
+        return;
+    m_trayDue = false;
     SysTray = new Tray(m_program, this);
     SysTray->putUp();
+}
+
+void Main::paintEvent(QPaintEvent* event)
+{
+    QWidget::paintEvent(event);
+    // Once control is back in the event loop: the painted window reaches the screen first.
+    if (m_trayDue)
+        QTimer::singleShot(0, this, &Main::putTrayIconUp);
+}
+
+void Main::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // A hidden window is brought back from the tray.
+    putTrayIconUp();
 }
 
 void Main::Form_Unload()
@@ -143,6 +175,7 @@ void Main::showWindow()
 
 void Main::takeTrayIconDown()
 {
+    m_trayDue = false;
     delete SysTray;
     SysTray = nullptr;
 }

@@ -23,7 +23,7 @@ public:
     explicit Main(Program& program);
 
     /// The start-up sequence: places the window at the stored position, lists the link
-    /// folder and puts the tray icon up. Throws Error.
+    /// folder and has the tray icon put up once the window is on the screen. Throws Error.
     void Form_Load();
     /// Stores the window's position. Throws Error.
     void Form_Unload();
@@ -42,6 +42,8 @@ protected:
     /// A close from the window system unloads the window like any unload.
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void btnHide_Click();
@@ -51,6 +53,7 @@ private:
     void Hopmarks_MouseDown(const QPoint& globalPos);
 
     void createControls();
+    void putTrayIconUp();
     void minimizeToTaskBar();
     void returnToToolWindow();
 
@@ -67,6 +70,8 @@ private:
     GlyphButton* btnHide = nullptr;
     GlyphButton* btnDie = nullptr;
     Tray* SysTray = nullptr;
+    // Set from the start-up sequence until the tray icon is up.
+    bool m_trayDue = false;
     // Set while the window is a normal task bar window, because there was no tray to hide to.
     bool m_inTaskBar = false;
     QString m_folder;

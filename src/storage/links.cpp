@@ -9,6 +9,8 @@
 #include <QFile>
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -71,6 +73,78 @@ QString linkPath(const QString& folder, const QString& title)
             Error::BadFileName,
             QStringLiteral("\"%1\" is not a link of %2").arg(printable(title), QDir::toNativeSeparators(folder)));
     return folder + title;
+}
+
+/// QString::compare(a, b, Qt::CaseInsensitive), quicker where it matters: a large folder's sort
+/// compares names millions of times, and Qt folds the case of every character through its
+/// Unicode tables. Equal characters fold alike and ASCII letters fold to their lower case, so
+/// those are decided here; the first other difference leaves the whole comparison to Qt, whose
+/// folding of surrogate pairs depends on the character before.
+int compareCaseInsensitive(QStringView a, QStringView b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    const char16_t* x = a.utf16();
+    const char16_t* y = b.utf16();
+    for (qsizetype i = 0; i < common; ++i) {
+        char16_t p = x[i];
+        char16_t q = y[i];
+        if (p == q)
+            continue;
+        if (p >= 0x80 || q >= 0x80)
+            return a.compare(b, Qt::CaseInsensitive);
+        if (p >= u'A' && p <= u'Z')
+            p += u'a' - u'A';
+        if (q >= u'A' && q <= u'Z')
+            q += u'a' - u'A';
+        if (p != q)
+            return int(p) - int(q);
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+/// A title's place in the sort: the case folding of its beginning, as far as each folded
+/// character fits a byte (as QString::compare folds it, one UTF-16 unit at a time).
+struct SortEntry {
+    static constexpr int Size = 24;
+    unsigned char folded[Size];
+    quint32 index;
+    quint8 length;
+    // The folding holds the whole title.
+    bool whole;
+};
+
+SortEntry sortEntry(const QString& title, quint32 index)
+{
+    SortEntry entry;
+    entry.index = index;
+    qsizetype i = 0;
+    for (; i < title.size() && i < SortEntry::Size; ++i) {
+        const char16_t c = title.at(i).unicode();
+        char16_t folded = c;
+        if (c >= u'A' && c <= u'Z')
+            folded = c + (u'a' - u'A');
+        else if (QChar::isSurrogate(c)) // folded by pairs: left to the full comparison
+            break;
+        else if (c >= 0x80)
+            folded = char16_t(QChar::toCaseFolded(char32_t(c)));
+        if (folded > 0xFF)
+            break;
+        entry.folded[i] = static_cast<unsigned char>(folded);
+    }
+    entry.length = quint8(i);
+    entry.whole = i == title.size();
+    return entry;
+}
+
+/// QString::compare(x, y, Qt::CaseInsensitive) for the titles of `a` and `b`.
+int compareEntries(const SortEntry& a, const SortEntry& b, const QString& x, const QString& y)
+{
+    const int common = std::min(a.length, b.length);
+    if (const int order = std::memcmp(a.folded, b.folded, size_t(common)))
+        return order;
+    if (a.whole && b.whole)
+        return int(a.length) - int(b.length);
+    return compareCaseInsensitive(x, y);
 }
 
 } // namespace
@@ -159,13 +233,30 @@ void deleteLink(const QString& folder, const QString& title)
     Files::trash(linkPath(folder, title));
 }
 
+void sortTitles(QStringList& titles)
+{
+    // Sorted through a table of the titles' folded beginnings, side by side in memory: most
+    // comparisons are decided there, without reaching each title's text elsewhere in memory.
+    std::vector<SortEntry> entries(size_t(titles.size()));
+    for (qsizetype i = 0; i < titles.size(); ++i)
+        entries[size_t(i)] = sortEntry(titles.at(i), quint32(i));
+    std::sort(entries.begin(), entries.end(), [&titles](const SortEntry& a, const SortEntry& b) {
+        const QString& x = titles.at(a.index);
+        const QString& y = titles.at(b.index);
+        const int order = compareEntries(a, b, x, y);
+        return order != 0 ? order < 0 : x < y;
+    });
+    QStringList sorted;
+    sorted.reserve(titles.size());
+    for (const SortEntry& entry : entries)
+        sorted.append(std::move(titles[entry.index]));
+    titles = std::move(sorted);
+}
+
 QStringList listLinks(const QString& folder)
 {
     QStringList names = Files::regularFileNames(folder);
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
-        const int order = QString::compare(a, b, Qt::CaseInsensitive);
-        return order != 0 ? order < 0 : a < b;
-    });
+    sortTitles(names);
     return names;
 }
 

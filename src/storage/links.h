@@ -33,9 +33,14 @@ QString readLinkUrl(const QString& folder, const QString& title);
 /// symbolic link goes itself, never what it points to). Error::FileNotFound when it is gone.
 void deleteLink(const QString& folder, const QString& title);
 
-/// The names of the regular, non-hidden files of `folder`, sorted case-insensitively as a
-/// file list shows them. Reads directory entries only: no file is opened or stat'ed where
-/// the directory entry tells the type. Error::PathNotFound when the folder is missing.
+/// Puts titles in the list's order: case-insensitively, exactly as QString::compare with
+/// Qt::CaseInsensitive orders them, and titles that differ only in case by their exact text,
+/// so that the order is the same at every start.
+void sortTitles(QStringList& titles);
+
+/// The names of the regular, non-hidden files of `folder`, in the list's order (sortTitles). Reads directory entries
+/// only: no file is opened or stat'ed where the directory entry tells the type. Error::PathNotFound when the folder is
+/// missing.
 QStringList listLinks(const QString& folder);
 
 } // namespace Links

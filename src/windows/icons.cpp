@@ -1,18 +1,39 @@
 // SPDX-License-Identifier: MIT
 #include "icons.h"
 
-#include <QPainter>
-#include <QSvgRenderer>
+#include <QImageReader>
+#include <QPixmapCache>
+
+namespace {
+
+/// Where the build put the PNG of the picture `path` (":/NAME.svg") at `pixels`:
+/// ":/rendered/NAME/WxH.png".
+QString prerenderedPath(const QString& path, QSize pixels)
+{
+    const QString name = path.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0);
+    return QStringLiteral(":/rendered/%1/%2x%3.png").arg(name).arg(pixels.width()).arg(pixels.height());
+}
+
+QPixmap fromSvg(const QString& path, QSize pixels)
+{
+    QImageReader reader(path, "svg");
+    reader.setScaledSize(pixels);
+    return QPixmap::fromImage(reader.read());
+}
+
+} // namespace
 
 QPixmap Icons::render(const QString& path, QSize logicalSize, qreal devicePixelRatio)
 {
     const QSize pixels = (QSizeF(logicalSize) * devicePixelRatio).toSize();
-    QPixmap pixmap(pixels);
-    pixmap.fill(Qt::transparent);
-    QSvgRenderer renderer(path);
-    QPainter painter(&pixmap);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(pixels)));
-    painter.end();
+    const QString key = prerenderedPath(path, pixels);
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = QPixmap(key, "png");
+        if (pixmap.isNull())
+            pixmap = fromSvg(path, pixels);
+        QPixmapCache::insert(key, pixmap);
+    }
     pixmap.setDevicePixelRatio(devicePixelRatio);
     return pixmap;
 }

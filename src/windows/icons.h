@@ -6,11 +6,16 @@
 #include <QSize>
 #include <QString>
 
-/// Our SVG pictures, rendered at the exact device pixel size they are shown at, so that
-/// their pixel-aligned edges stay sharp on every screen instead of being scaled from a bitmap.
+/// Our SVG pictures, at the exact device pixel size they are shown at, so that their
+/// pixel-aligned edges stay sharp on every screen instead of being scaled from a bitmap.
+///
+/// The sizes the program shows on ordinary screens were rendered from the SVGs when the program
+/// was built and are compiled in as PNGs: a start needs no SVG renderer. Any other size is
+/// rendered from the SVG when it is first asked for, through Qt's SVG image plugin. Either way
+/// a picture is made once and then shared, also by the windows of a later load.
 namespace Icons {
 
-/// Renders the SVG resource `path` into a pixmap of `logicalSize` at `devicePixelRatio`.
+/// The SVG resource `path` as a pixmap of `logicalSize` at `devicePixelRatio`.
 QPixmap render(const QString& path, QSize logicalSize, qreal devicePixelRatio);
 
 /// An icon of the SVG resource `path`, drawn at each of `sizes` (logical pixels) at 1x and 2x.

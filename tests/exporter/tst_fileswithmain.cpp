@@ -76,9 +76,10 @@ void TestFilesWithMain::afterAFailedImportTheWindowIsBack()
 
     QCOMPARE_BOX_START(f.seams, MessageBox::Icon::Exclamation, "Error 62", "Error 62:\n");
     QVERIFY(f.main() && f.main()->isVisible());
-    // Its tray icon is put up again, whether or not a tray is there to show it.
-    QVERIFY(f.main()->findChild<QSystemTrayIcon*>(QStringLiteral("SysTray"))->isVisible());
+    // Its tray icon is put up again once the window is painted, whether or not a tray is there
+    // to show it.
     settle();
+    QVERIFY(f.main()->findChild<QSystemTrayIcon*>(QStringLiteral("SysTray"))->isVisible());
     QVERIFY(f.endings().isEmpty());
 }
 

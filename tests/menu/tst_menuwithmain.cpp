@@ -33,7 +33,12 @@ private slots:
 private:
     /// Clicks the entry with `title`; the main window then reports it as selected.
     void select(const QString& title);
-    QSystemTrayIcon* sysTray() const { return m_f->main()->findChild<QSystemTrayIcon*>("SysTray"); }
+    /// The tray icon, which goes up once the shown window is painted.
+    QSystemTrayIcon* sysTray() const
+    {
+        settle();
+        return m_f->main()->findChild<QSystemTrayIcon*>("SysTray");
+    }
 
     std::unique_ptr<ProgramFixture> m_f;
 };

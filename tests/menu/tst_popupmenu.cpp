@@ -178,8 +178,11 @@ void TestPopupMenu::deleteLink()
         f.select(selection);
     if (vanished)
         QVERIFY(QFile::remove(f.env.linkFolder() + selection));
+    // On the screen, with its tray icon up.
+    settle();
     const QPointer<Main> main = f.main();
     const QPointer<QSystemTrayIcon> icon = main->findChild<QSystemTrayIcon*>(QStringLiteral("SysTray"));
+    QVERIFY(icon);
 
     f.rightClick(before.first());
     menuItem(f.program.newItem(), "mnuDel")->trigger();

@@ -30,19 +30,22 @@ private slots:
     void platformMenuCommands_data();
     void platformMenuCommands();
     void goesWithTheMainWindow();
+    void upWhenHiddenBeforeItWasPainted();
     void renderedIconSizes();
 };
 
 namespace {
 
-/// The main window's tray, which its Load put up.
+/// The main window's tray, which goes up once the shown window is painted.
 Tray* tray(ProgramFixture& f)
 {
+    settle();
     return f.main()->findChild<Tray*>();
 }
 
 QSystemTrayIcon* sysTray(ProgramFixture& f)
 {
+    settle();
     return f.main()->findChild<QSystemTrayIcon*>(QStringLiteral("SysTray"));
 }
 
@@ -164,6 +167,16 @@ void TestTray::goesWithTheMainWindow()
     f.program.unloadMain();
     settle();
     QVERIFY(!icon);
+}
+
+void TestTray::upWhenHiddenBeforeItWasPainted()
+{
+    ProgramFixture f;
+    f.start();
+    f.program.hideMain();
+    // Without an event: only the tray icon can bring the window back.
+    QSystemTrayIcon* icon = f.main()->findChild<QSystemTrayIcon*>(QStringLiteral("SysTray"));
+    QVERIFY(icon && icon->isVisible());
 }
 
 void TestTray::renderedIconSizes()

@@ -9,9 +9,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTest>
 #include <QUrl>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
@@ -41,6 +43,8 @@ private slots:
     void namesOutsideTheFolder_data();
     void namesOutsideTheFolder();
     void listLinks();
+    void sortTitles_data();
+    void sortTitles();
     void listMissingFolder();
     void specialFilesAreNotRead_data();
     void specialFilesAreNotRead();
@@ -218,11 +222,15 @@ void TestLinks::deleteWithoutTrash()
     env.putFile(QStringLiteral("data/Trash"), "not a folder");
     QVERIFY(QFileInfo(env.dataHome() + QStringLiteral("/Trash")).isFile());
     Links::writeLink(env.linkFolder(), QStringLiteral("Home"), QStringLiteral("http://a/b"));
+    // Run from a folder of its own, to see that nothing lands in the working folder either.
+    QVERIFY(QDir(env.root()).mkdir(QStringLiteral("work")));
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(env.root() + QStringLiteral("/work")));
+    const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
     Links::deleteLink(env.linkFolder(), QStringLiteral("Home"));
+    QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     QCOMPARE(env.links(), QStringList());
     QCOMPARE(TestEnvironment::readAll(env.dataHome() + QStringLiteral("/Trash")), QByteArray("not a folder"));
-    // Nor anywhere else: nothing lands in the working folder.
-    QVERIFY(!QFileInfo::exists(QStringLiteral("files/Home")));
 }
 
 void TestLinks::refusedTitles_data()
@@ -366,6 +374,43 @@ void TestLinks::listLinks()
     const QStringList listed = Links::listLinks(folder);
     ::unlink((QFile::encodeName(folder) + "caf\xe9").constData()); // the temporary folder's removal cannot name it
     QCOMPARE(listed, (QStringList{"10", "9", "_under", "A", "a", "apple", "b", "C", "to b", "Zebra"}));
+}
+
+void TestLinks::sortTitles_data()
+{
+    QTest::addColumn<QStringList>("titles");
+    QTest::newRow("ASCII") << QStringList{"b", "A", "a", "_", "[", "`", "{", "Zebra", "ZEBRA", "zebr", "10", "9", ""};
+    // Letters whose case folding is not ASCII's, or that fold onto ASCII letters (the Kelvin
+    // sign onto k, the long s onto s), letters outside the Basic Multilingual Plane (Deseret
+    // capital and small long I), and titles that share a long beginning.
+    const QString letters = QStringLiteral("aAbkKsS_1\u00DF\u00E9\u00C9\u017F\u212A\u03A3\u03C3\u03C2"
+                                           "\u0130\u0131iI\U00010400\U00010428");
+    QStringList all;
+    for (qsizetype i = 0; i < letters.size(); ++i) {
+        const qsizetype width = letters.at(i).isHighSurrogate() ? 2 : 1;
+        all.append(letters.mid(i, width));
+        i += width - 1;
+    }
+    QStringList pairs;
+    for (const QString& first : all)
+        for (const QString& second : all)
+            pairs << first + second << QStringLiteral("link number ") + first + second;
+    QTest::newRow("every pair of awkward letters") << all + pairs;
+}
+
+// The order is QString::compare's case-insensitive one, ties broken by the exact text.
+void TestLinks::sortTitles()
+{
+    QFETCH(QStringList, titles);
+    QStringList expected = titles;
+    std::sort(expected.begin(), expected.end(), [](const QString& a, const QString& b) {
+        const int order = QString::compare(a, b, Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : a < b;
+    });
+    // Whatever order the names come from the folder in.
+    std::reverse(titles.begin(), titles.end());
+    Links::sortTitles(titles);
+    QCOMPARE(titles, expected);
 }
 
 void TestLinks::listMissingFolder()

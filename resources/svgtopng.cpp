@@ -1,0 +1,60 @@
+// SPDX-License-Identifier: MIT
+// Renders one of our SVG pictures as PNGs, at build time:
+//   svgtopng PICTURE.svg OUTPUT_PATTERN SIZE...
+// A SIZE is N (N by N pixels) or WxH; each PNG is written to OUTPUT_PATTERN with "%1" replaced
+// by "WxH", creating the folders it names.
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QSvgRenderer>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+bool render(QSvgRenderer& svg, QSize size, const QString& file)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    svg.render(&painter);
+    painter.end();
+    return QDir().mkpath(QFileInfo(file).path()) && image.save(file, "PNG");
+}
+
+QSize parseSize(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('x'));
+    if (parts.size() == 1)
+        return {parts[0].toInt(), parts[0].toInt()};
+    if (parts.size() == 2)
+        return {parts[0].toInt(), parts[1].toInt()};
+    return {};
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QTextStream err(stderr);
+    if (argc < 4) {
+        err << "usage: svgtopng PICTURE.svg OUTPUT_PATTERN SIZE..." << Qt::endl;
+        return 2;
+    }
+    QSvgRenderer svg(QString::fromLocal8Bit(argv[1]));
+    if (!svg.isValid()) {
+        err << "svgtopng: cannot read " << argv[1] << Qt::endl;
+        return 1;
+    }
+    const QString pattern = QString::fromLocal8Bit(argv[2]);
+    for (int i = 3; i < argc; ++i) {
+        const QSize size = parseSize(QString::fromLatin1(argv[i]));
+        const QString file = pattern.arg(QStringLiteral("%1x%2").arg(size.width()).arg(size.height()));
+        if (size.isEmpty() || !render(svg, size, file)) {
+            err << "svgtopng: cannot write " << file << Qt::endl;
+            return 1;
+        }
+    }
+    return 0;
+}
