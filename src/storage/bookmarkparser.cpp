@@ -4,10 +4,10 @@
 #include "bookmarks.h"
 
 #include "error.h"
+#include "files.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QStringDecoder>
 
 #include <libxml/HTMLparser.h>
@@ -15,64 +15,16 @@
 #include <libxml/parserInternals.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace {
 
 /// The anchor text kept for a title: far more than a link title can hold, but bounded.
 constexpr qsizetype maxTitleChars = 16 * 1024;
 
-Error openError(const QString& path, int code)
-{
-    const QString name = QDir::toNativeSeparators(path);
-    if (code == ENOENT)
-        return Error::forFile(
-            QFileInfo(QFileInfo(path).absolutePath()).isDir() ? Error::FileNotFound : Error::PathNotFound, name);
-    if (code == EACCES || code == EPERM)
-        return Error::forFile(Error::PermissionDenied, name);
-    return Error::forFile(Error::PathFileAccess, name);
-}
-
-/// Opens a regular file for reading. A pipe, a device or a folder is refused without
-/// waiting on it: the open does not block and the type is checked on the open file.
-void openRegular(QFile& file)
-{
-    const QString path = file.fileName();
-    if (path.isEmpty())
-        throw Error::standard(Error::BadFileName, QStringLiteral("the file name is empty"));
-    const QString name = QDir::toNativeSeparators(path);
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        throw openError(path, errno);
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        throw Error::standard(Error::PathFileAccess, name + QStringLiteral(" (not a regular file)"));
-    }
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        throw Error::forFile(Error::PathFileAccess, name);
-    }
-#else
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        throw Error::standard(Error::PathFileAccess, name + QStringLiteral(" (not a regular file)"));
-    if (!file.open(QIODevice::ReadOnly))
-        throw openError(path, info.exists() ? EACCES : ENOENT);
-#endif
-}
-
 /// At most `limit` bytes of the file; `more` tells whether it holds more. Read in chunks, so
 /// that a small file costs no more than its size.
-QByteArray readHead(QFile& file, qint64 limit, bool* more)
+QByteArray readHead(QFile& file, const QString& path, qint64 limit, bool* more)
 {
     constexpr qint64 chunk = 64 * 1024;
     QByteArray bytes;
@@ -81,7 +33,7 @@ QByteArray readHead(QFile& file, qint64 limit, bool* more)
         bytes.resize(at + std::min(chunk, limit + 1 - at));
         const qint64 got = file.read(bytes.data() + at, bytes.size() - at);
         if (got < 0)
-            throw Error::forFile(Error::PathFileAccess, QDir::toNativeSeparators(file.fileName()));
+            throw Error::forFile(Error::PathFileAccess, QDir::toNativeSeparators(path));
         bytes.resize(at + got);
         if (got == 0)
             break;
@@ -227,10 +179,10 @@ bool isBookmarkFile(const QString& path)
 {
     QByteArray head;
     try {
-        QFile file(path);
-        openRegular(file);
+        QFile file;
+        Files::openRegular(file, path);
         bool more = false;
-        head = readHead(file, 4096, &more);
+        head = readHead(file, path, 4096, &more);
     } catch (const Error&) {
         return false;
     }
@@ -276,10 +228,10 @@ ParsedFile parse(const QByteArray& html)
 
 ParsedFile readFile(const QString& path)
 {
-    QFile file(path);
-    openRegular(file);
+    QFile file;
+    Files::openRegular(file, path);
     bool more = false;
-    const QByteArray bytes = readHead(file, maxFileBytes, &more);
+    const QByteArray bytes = readHead(file, path, maxFileBytes, &more);
     if (more)
         throw Error::standard(Error::FieldTooLong,
                               QStringLiteral("%1 is larger than %2 MiB, too large for a bookmark file")
