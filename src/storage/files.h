@@ -71,8 +71,8 @@ void remove(const QString& path);
 
 /// Moves the file `path` to the desktop's trash (on Linux the freedesktop.org home trash),
 /// from where the user can restore it; where there is no trash for it (another file system,
-/// or no usable Trash folder), deletes it as remove() does. A symbolic link goes itself, never what it points to. Error::FileNotFound when
-/// the file is gone.
+/// or no usable Trash folder), deletes it as remove() does. A symbolic link goes itself, never what it points to.
+/// Error::FileNotFound when the file is gone.
 void trash(const QString& path);
 
 /// The names of the regular files in `folder` (a symbolic link counts when it points to
