@@ -26,7 +26,7 @@
 
 namespace {
 
-constexpr int LinkCounts[] = {0, 1'000, 10'000, 100'000};
+constexpr int LinkCounts[] = {0, 10, 1'000, 10'000, 100'000};
 
 struct Programs {
     QByteArray hopmark, setup, bare, refresh, browser;
@@ -43,7 +43,7 @@ void round(XScreen& screen, const Programs& programs, const std::vector<std::uni
         const Store& store = *stores[i];
         figures.hopmark[i].push_back(measure(screen, {programs.hopmark}, store.environment(), store.links() > 0,
                                              store.links() > 0, programs.browser));
-        if (i == 1)
+        if (i == 2)
             figures.bareAgain.push_back(measure(screen, {programs.bare}, plain, false, false, programs.browser));
     }
     figures.spawnFloorMs.push_back(spawnFloorMs(programs.browser));

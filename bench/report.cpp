@@ -5,13 +5,21 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 namespace {
 
-// The goals, by store (0, 1,000, 10,000 and 100,000 links).
-constexpr double StartRatioGoal[] = {1.2, 1.2, 1.35, 2.8};
-constexpr double PeakMiBGoal[] = {30, 31, 33, 42};
+/// The goals of a store: start-up as a ratio to the bare window, and peak memory.
+struct StoreGoal {
+    int links;
+    double startRatio;
+    double peakMiB;
+};
+
+// A store of ten links is held to the empty store's goals.
+constexpr StoreGoal StoreGoals[] = {
+    {0, 1.2, 30}, {10, 1.2, 30}, {1'000, 1.2, 31}, {10'000, 1.35, 33}, {100'000, 2.8, 42}};
 constexpr double OpenMsGoal = 3;
 constexpr double RefreshRatioGoal = 1.5;
 
@@ -75,6 +83,13 @@ std::string count(int links)
     return text;
 }
 
+const StoreGoal& goalOf(int links)
+{
+    const auto* found = std::find_if(std::begin(StoreGoals), std::end(StoreGoals),
+                                     [links](const StoreGoal& goal) { return goal.links >= links; });
+    return found != std::end(StoreGoals) ? *found : StoreGoals[std::size(StoreGoals) - 1];
+}
+
 } // namespace
 
 void printReport(const Figures& figures, const std::vector<int>& counts, int rounds)
@@ -90,16 +105,18 @@ void printReport(const Figures& figures, const std::vector<int>& counts, int rou
     for (size_t i = 0; i < counts.size(); ++i) {
         const double start = median(figures.hopmark[i], &Run::startMs);
         char goal[16];
-        std::snprintf(goal, sizeof goal, "<= %.2fx", StartRatioGoal[i]);
+        const double most = goalOf(counts[i]).startRatio;
+        std::snprintf(goal, sizeof goal, "<= %.2fx", most);
         row("start-up: exec->painted list", count(counts[i]), figure(start, "ms"), figure(bareStart, "ms"),
-            ratio(start, bareStart), goal, holds(start > 0 && bareStart > 0, start <= StartRatioGoal[i] * bareStart));
+            ratio(start, bareStart), goal, holds(start > 0 && bareStart > 0, start <= most * bareStart));
     }
     for (size_t i = 0; i < counts.size(); ++i) {
         const double peak = median(figures.hopmark[i], &Run::peakMiB);
         char goal[16];
-        std::snprintf(goal, sizeof goal, "<= %.0f MiB", PeakMiBGoal[i]);
+        const double most = goalOf(counts[i]).peakMiB;
+        std::snprintf(goal, sizeof goal, "<= %.0f MiB", most);
         row("peak memory (VmHWM)", count(counts[i]), figure(peak, "MiB"), figure(barePeak, "MiB"),
-            ratio(peak, barePeak), goal, holds(peak > 0, peak <= PeakMiBGoal[i]));
+            ratio(peak, barePeak), goal, holds(peak > 0, peak <= most));
     }
     for (size_t i = 0; i < counts.size(); ++i) {
         if (counts[i] == 0)

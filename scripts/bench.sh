@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds Hopmark in Release (in build-bench) and measures it side by side with a bare Qt window
-# of the same build, in one private Xvfb: start-up to the painted list with 0, 1,000, 10,000 and
-# 100,000 links, opening a link by a double click, and peak memory. Prints one table.
+# of the same build, in one private Xvfb: start-up to the painted list with 0, 10, 1,000, 10,000
+# and 100,000 links, opening a link by a double click, and peak memory. Prints one table.
 # Optional argument: the number of rounds (7).
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -12,7 +12,7 @@ FolderWatch::FolderWatch(const QString& folder, QObject* parent)
     // Without the folder and its parent nothing would tell when the folder is back.
     m_recheck.setInterval(2000);
     connect(&m_settle, &QTimer::timeout, this, &FolderWatch::changed);
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &FolderWatch::somethingChanged);
+    connect(&m_watcher, &EntryWatcher::directoryChanged, this, &FolderWatch::somethingChanged);
     connect(&m_recheck, &QTimer::timeout, this, &FolderWatch::watchAgain);
     watchAgain();
 }

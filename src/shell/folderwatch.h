@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "entrywatcher.h"
+
 #include <QElapsedTimer>
-#include <QFileSystemWatcher>
 #include <QObject>
 #include <QTimer>
 
@@ -29,7 +30,7 @@ private:
     void watchAgain();
 
     QString m_folder;
-    QFileSystemWatcher m_watcher;
+    EntryWatcher m_watcher;
     QTimer m_settle;
     QTimer m_recheck;
     QElapsedTimer m_burst;

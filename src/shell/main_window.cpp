@@ -10,12 +10,12 @@
 #include "newitem.h"
 #include "program.h"
 #include "settings.h"
+#include "titlemodel.h"
 #include "tray.h"
 #include "twips.h"
 
 #include <QCloseEvent>
 #include <QLabel>
-#include <QStringListModel>
 #include <QTimer>
 
 #include <algorithm>
@@ -88,7 +88,7 @@ void Main::createControls()
     Label1->setContentsMargins(1, 1, 1, 1);
     Hopmarks->setFrameStyle(QFrame::Box | QFrame::Plain);
     Hopmarks->setLineWidth(1);
-    m_titles = new QStringListModel(this);
+    m_titles = new TitleModel(this);
     Hopmarks->setModel(m_titles);
     WinPlus1->setToolTip(QStringLiteral("Use this to position Hopmark."));
     btnHide->setToolTip(QStringLiteral("Minimize"));
@@ -110,7 +110,7 @@ void Main::Form_Load()
     // Read here, at once; after that the list follows what other programs do to the folder,
     // and the program's own commands load the window afresh.
     const QString folder = linkFolderPath(setup);
-    m_titles->setStringList(Links::listLinks(folder));
+    m_titles->setTitles(Links::listLinks(folder));
     followFolder(folder);
     Hopmarks->setFocus();
 

@@ -9,7 +9,7 @@ class LinkList;
 class PositionHandle;
 class Program;
 class QLabel;
-class QStringListModel;
+class TitleModel;
 class Tray;
 
 /// The main window: the titles of the link folder in a tiny borderless list, above a black
@@ -60,12 +60,12 @@ private:
     // main_window_folder.cpp: the list follows the link folder while the window is loaded.
     void followFolder(const QString& folder);
     void folderChanged();
-    void showTitles(const QStringList& titles);
+    void showTitles(QStringList titles);
 
     Program& m_program;
     QLabel* Label1 = nullptr;
     LinkList* Hopmarks = nullptr;
-    QStringListModel* m_titles = nullptr;
+    TitleModel* m_titles = nullptr;
     PositionHandle* WinPlus1 = nullptr;
     GlyphButton* btnHide = nullptr;
     GlyphButton* btnDie = nullptr;

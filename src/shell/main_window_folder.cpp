@@ -7,9 +7,11 @@
 #include "error.h"
 #include "folderwatch.h"
 #include "links.h"
+#include "titlemodel.h"
 
 #include <QScrollBar>
-#include <QStringListModel>
+
+#include <utility>
 
 void Main::followFolder(const QString& folder)
 {
@@ -30,11 +32,11 @@ void Main::folderChanged()
         if (error.number() != Error::PathNotFound)
             return;
     }
-    if (titles != m_titles->stringList())
-        showTitles(titles);
+    if (titles != m_titles->titles())
+        showTitles(std::move(titles));
 }
 
-void Main::showTitles(const QStringList& titles)
+void Main::showTitles(QStringList titles)
 {
     const QString selected = selectedTitle();
     const QModelIndex top = Hopmarks->indexAt(QPoint(0, 0));
@@ -43,12 +45,13 @@ void Main::showTitles(const QStringList& titles)
 
     // Nothing is painted between the new titles and the old place in them.
     Hopmarks->setUpdatesEnabled(false);
-    m_titles->setStringList(titles);
-    const qsizetype selectedRow = selected.isEmpty() ? -1 : titles.indexOf(selected);
+    m_titles->setTitles(std::move(titles));
+    const QStringList& shown = m_titles->titles();
+    const qsizetype selectedRow = selected.isEmpty() ? -1 : shown.indexOf(selected);
     if (selectedRow >= 0)
         Hopmarks->selectionModel()->setCurrentIndex(m_titles->index(int(selectedRow)),
                                                     QItemSelectionModel::ClearAndSelect);
-    const qsizetype topRow = topTitle.isEmpty() ? -1 : titles.indexOf(topTitle);
+    const qsizetype topRow = topTitle.isEmpty() ? -1 : shown.indexOf(topTitle);
     if (topRow >= 0)
         Hopmarks->scrollTo(m_titles->index(int(topRow)), QAbstractItemView::PositionAtTop);
     else

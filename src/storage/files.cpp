@@ -258,9 +258,13 @@ bool isValidUtf8(const char* name, size_t length)
 
 QString nameOf(const char* name)
 {
-    const size_t length = std::strlen(name);
-    const bool ascii = std::all_of(name, name + length, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    if (ascii)
+    // One pass finds the end and whether every byte is ASCII, the common case, which is
+    // widened straight into the string; anything else must be valid UTF-8.
+    unsigned char high = 0;
+    size_t length = 0;
+    for (; name[length] != '\0'; ++length)
+        high |= static_cast<unsigned char>(name[length]);
+    if (high < 0x80)
         return QString::fromLatin1(name, qsizetype(length));
     if (!isValidUtf8(name, length))
         return QString();
@@ -437,9 +441,9 @@ QStringList regularFileNames(const QString& folder)
             break;
         if (entry->d_name[0] == '.' || !isRegular(dir, entry))
             continue;
-        const QString name = nameOf(entry->d_name);
+        QString name = nameOf(entry->d_name);
         if (!name.isEmpty())
-            names.append(name);
+            names.append(std::move(name));
     }
     if (errno != 0)
         throw fileError(folder, errno);

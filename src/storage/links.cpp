@@ -7,9 +7,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
 
 #include <algorithm>
-#include <cstring>
+#include <bit>
+#include <limits>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -103,10 +106,12 @@ int compareCaseInsensitive(QStringView a, QStringView b)
 }
 
 /// A title's place in the sort: the case folding of its beginning, as far as each folded
-/// character fits a byte (as QString::compare folds it, one UTF-16 unit at a time).
+/// character fits a byte (as QString::compare folds it, one UTF-16 unit at a time), packed
+/// into big-endian words after zeros, so that whole words compare as the bytes would.
 struct SortEntry {
-    static constexpr int Size = 24;
-    unsigned char folded[Size];
+    static constexpr int Words = 3;
+    static constexpr int Size = Words * 8;
+    quint64 folded[Words];
     quint32 index;
     quint8 length;
     // The folding holds the whole title.
@@ -115,11 +120,12 @@ struct SortEntry {
 
 SortEntry sortEntry(const QString& title, quint32 index)
 {
-    SortEntry entry;
-    entry.index = index;
+    unsigned char bytes[SortEntry::Size] = {};
+    const QChar* text = title.constData();
+    const qsizetype size = std::min<qsizetype>(title.size(), SortEntry::Size);
     qsizetype i = 0;
-    for (; i < title.size() && i < SortEntry::Size; ++i) {
-        const char16_t c = title.at(i).unicode();
+    for (; i < size; ++i) {
+        const char16_t c = text[i].unicode();
         char16_t folded = c;
         if (c >= u'A' && c <= u'Z')
             folded = c + (u'a' - u'A');
@@ -129,8 +135,12 @@ SortEntry sortEntry(const QString& title, quint32 index)
             folded = char16_t(QChar::toCaseFolded(char32_t(c)));
         if (folded > 0xFF)
             break;
-        entry.folded[i] = static_cast<unsigned char>(folded);
+        bytes[i] = static_cast<unsigned char>(folded);
     }
+    SortEntry entry;
+    for (int word = 0; word < SortEntry::Words; ++word)
+        entry.folded[word] = qFromBigEndian<quint64>(bytes + word * 8);
+    entry.index = index;
     entry.length = quint8(i);
     entry.whole = i == title.size();
     return entry;
@@ -140,11 +150,40 @@ SortEntry sortEntry(const QString& title, quint32 index)
 int compareEntries(const SortEntry& a, const SortEntry& b, const QString& x, const QString& y)
 {
     const int common = std::min(a.length, b.length);
-    if (const int order = std::memcmp(a.folded, b.folded, size_t(common)))
-        return order;
+    for (int word = 0; word < SortEntry::Words; ++word) {
+        const quint64 difference = a.folded[word] ^ b.folded[word];
+        if (difference == 0)
+            continue;
+        // A first difference past the shorter folding is no difference of the titles yet.
+        if (word * 8 + std::countl_zero(difference) / 8 < common)
+            return a.folded[word] < b.folded[word] ? -1 : 1;
+        break;
+    }
     if (a.whole && b.whole)
         return int(a.length) - int(b.length);
     return compareCaseInsensitive(x, y);
+}
+
+/// Puts `titles` in the order of `entries` in place: each title is moved once, along the
+/// cycles of the order, instead of into a second list as large as the first.
+void arrange(QStringList& titles, std::vector<SortEntry>& entries)
+{
+    constexpr quint32 placed = std::numeric_limits<quint32>::max();
+    for (size_t start = 0; start < entries.size(); ++start) {
+        if (entries[start].index == placed)
+            continue;
+        QString first = std::move(titles[qsizetype(start)]);
+        size_t at = start;
+        for (;;) {
+            const size_t from = std::exchange(entries[at].index, placed);
+            if (from == start) {
+                titles[qsizetype(at)] = std::move(first);
+                break;
+            }
+            titles[qsizetype(at)] = std::move(titles[qsizetype(from)]);
+            at = from;
+        }
+    }
 }
 
 } // namespace
@@ -246,11 +285,7 @@ void sortTitles(QStringList& titles)
         const int order = compareEntries(a, b, x, y);
         return order != 0 ? order < 0 : x < y;
     });
-    QStringList sorted;
-    sorted.reserve(titles.size());
-    for (const SortEntry& entry : entries)
-        sorted.append(std::move(titles[entry.index]));
-    titles = std::move(sorted);
+    arrange(titles, entries);
 }
 
 QStringList listLinks(const QString& folder)

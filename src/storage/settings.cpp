@@ -262,6 +262,11 @@ SettingsKey::SettingsKey(SettingsKey&&) noexcept = default;
 SettingsKey& SettingsKey::operator=(SettingsKey&&) noexcept = default;
 SettingsKey::~SettingsKey() = default;
 
+bool SettingsKey::holds(const QString& name, const QVariant& data) const
+{
+    return contains(name) && toText(read(name)) == toText(storedForm(data));
+}
+
 void SettingsKey::write(const QString& name, const QVariant& data)
 {
     write(QList<std::pair<QString, QVariant>>{{name, data}});
@@ -309,7 +314,11 @@ WindowPosition readWindowPosition()
 
 void writeWindowPosition(WindowPosition position)
 {
-    SettingsKey::open(Keys::Settings).write({{positionY, position.top}, {positionX, position.left}});
+    SettingsKey key = SettingsKey::open(Keys::Settings);
+    // A window put back where it was stored (every list refresh) costs no rewrite of the file.
+    if (key.holds(positionY, position.top) && key.holds(positionX, position.left))
+        return;
+    key.write({{positionY, position.top}, {positionX, position.left}});
 }
 
 QString readBrowser()
@@ -343,8 +352,12 @@ WindowPosition readWindowPosition(const SettingsKey& settings)
 
 void writeWindowPosition(SettingsKey& settings, WindowPosition position)
 {
-    settings.write(positionY, position.top);
-    settings.write(positionX, position.left);
+    // Each write is a synced rewrite of the file; a list refresh stores the position it has
+    // just read, and then none is needed.
+    if (!settings.holds(positionY, position.top))
+        settings.write(positionY, position.top);
+    if (!settings.holds(positionX, position.left))
+        settings.write(positionX, position.left);
 }
 
 QString readBrowser(const SettingsKey& settings)

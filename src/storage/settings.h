@@ -44,6 +44,9 @@ public:
     /// Writes several values in one go: the store holds all of them afterwards, or, when
     /// the write fails, none of them. Values already there keep their place in the file.
     void write(const QList<std::pair<QString, QVariant>>& values);
+    /// Whether the named value already holds `data` as write() would store it: writing it
+    /// again would leave the store as it is.
+    bool holds(const QString& name, const QVariant& data) const;
 
     /// The file that holds this key on systems without a registry (empty on Windows).
     static QString fileFor(const QString& path);
@@ -68,6 +71,7 @@ struct WindowPosition {
 /// Reads PositionY, then PositionX, from the settings key.
 WindowPosition readWindowPosition();
 /// Writes PositionY, then PositionX, to the settings key, both in one rewrite of the store.
+/// A store that holds the position already is left as it is.
 void writeWindowPosition(WindowPosition position);
 
 /// The browser program, the Browser value of the settings key.
@@ -85,7 +89,8 @@ QString linkFolderPath();
 
 /// Reads PositionY, then PositionX, from the open settings key.
 WindowPosition readWindowPosition(const SettingsKey& settings);
-/// Writes PositionY, then PositionX, to the open settings key.
+/// Writes PositionY, then PositionX, to the open settings key; a value it holds already is not
+/// written again.
 void writeWindowPosition(SettingsKey& settings, WindowPosition position);
 /// The Browser value of the open settings key.
 QString readBrowser(const SettingsKey& settings);

@@ -396,6 +396,16 @@ void TestLinks::sortTitles_data()
         for (const QString& second : all)
             pairs << first + second << QStringLiteral("link number ") + first + second;
     QTest::newRow("every pair of awkward letters") << all + pairs;
+    // The same letters where the sort's folded beginnings end a word or end altogether.
+    QStringList edges;
+    for (const int length : {7, 8, 15, 16, 22, 23, 24, 30}) {
+        const QString start(length, QLatin1Char('q'));
+        edges << start;
+        for (const QString& first : all)
+            for (const QString& second : all)
+                edges << start + first + second << start + first;
+    }
+    QTest::newRow("awkward letters at the folding's edges") << edges;
 }
 
 // The order is QString::compare's case-insensitive one, ties broken by the exact text.

@@ -57,6 +57,8 @@ private slots:
     void failedWrite_data();
     void failedWrite();
     void positionInOneRewrite();
+    void heldPositionIsNotRewritten_data();
+    void heldPositionIsNotRewritten();
     void readsWhatQSettingsWrites_data();
     void readsWhatQSettingsWrites();
     void writesWhatQSettingsReads_data();
@@ -341,6 +343,42 @@ void TestSettings::positionInOneRewrite()
     writeWindowPosition({1, 2});
     QCOMPARE(TestEnvironment::readAll(SettingsKey::fileFor(Keys::Settings)),
              QByteArray("[General]\nBrowser=/usr/bin/x\nPositionY=1\nPositionX=2\n"));
+}
+
+void TestSettings::heldPositionIsNotRewritten_data()
+{
+    QTest::addColumn<bool>("openKey"); // else through the key opened by the write itself
+
+    QTest::newRow("open key") << true;
+    QTest::newRow("own key") << false;
+}
+
+void TestSettings::heldPositionIsNotRewritten()
+{
+    QFETCH(bool, openKey);
+    TestEnvironment env;
+    env.provision();
+    const QByteArray text("; mine\n[General]\nPositionY=45.5\nPositionX=-30\nBrowser=/usr/bin/x\n");
+    putKeyFile(Keys::Settings, text);
+    const auto write = [openKey](WindowPosition position) {
+        if (openKey) {
+            SettingsKey key = SettingsKey::open(Keys::Settings);
+            writeWindowPosition(key, position);
+        } else {
+            writeWindowPosition(position);
+        }
+    };
+    {
+        // No file can be written: the position the store holds already succeeds all the same.
+        const WriteLimit limit(0);
+        QCOMPARE(errorOf([&] { write({45.5f, -30.0f}); }), 0);
+        QCOMPARE(errorOf([&] { write({45.5f, -31.0f}); }), qint32(Error::PathFileAccess));
+    }
+    QCOMPARE(TestEnvironment::readAll(SettingsKey::fileFor(Keys::Settings)), text);
+
+    write({46.0f, -30.0f});
+    QCOMPARE(TestEnvironment::readAll(SettingsKey::fileFor(Keys::Settings)),
+             QByteArray("; mine\n[General]\nPositionY=46\nPositionX=-30\nBrowser=/usr/bin/x\n"));
 }
 
 namespace {

@@ -1,0 +1,109 @@
+// SPDX-License-Identifier: MIT
+#include "entrywatcher.h"
+
+#ifdef Q_OS_LINUX
+
+#include <QFile>
+#include <QSet>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace {
+
+// Names coming, going and moving, and the folder itself going; none of these is an event
+// on a file inside the folder, so the kernel marks no names when the watch is added.
+constexpr uint32_t EntryEvents =
+    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+constexpr uint32_t FolderGone = IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_IGNORED;
+
+} // namespace
+
+EntryWatcher::EntryWatcher(QObject* parent) : QObject(parent), m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+{
+    if (m_fd < 0)
+        return;
+    m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &EntryWatcher::readEvents);
+}
+
+EntryWatcher::~EntryWatcher()
+{
+    delete m_notifier;
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+bool EntryWatcher::addPath(const QString& folder)
+{
+    if (m_fd < 0)
+        return false;
+    const int watch = ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), EntryEvents);
+    if (watch < 0)
+        return false;
+    m_folders.insert(watch, folder);
+    return true;
+}
+
+QStringList EntryWatcher::directories() const
+{
+    return m_folders.values();
+}
+
+void EntryWatcher::readEvents()
+{
+    alignas(inotify_event) char buffer[16 * (sizeof(inotify_event) + NAME_MAX + 1)];
+    QSet<int> changed;
+    QSet<int> gone;
+    for (;;) {
+        const ssize_t size = ::read(m_fd, buffer, sizeof buffer);
+        if (size < 0 && errno == EINTR)
+            continue;
+        if (size <= 0)
+            break;
+        for (ssize_t at = 0; at < size;) {
+            inotify_event event;
+            std::memcpy(&event, buffer + at, sizeof event);
+            at += ssize_t(sizeof event + event.len);
+            changed.insert(event.wd);
+            if (event.mask & FolderGone)
+                gone.insert(event.wd);
+        }
+    }
+    // Told once per folder for all that was read, as the folder is read afresh anyway.
+    for (const int watch : std::as_const(changed)) {
+        const QString folder = m_folders.value(watch);
+        if (folder.isEmpty())
+            continue;
+        if (gone.contains(watch)) {
+            ::inotify_rm_watch(m_fd, watch);
+            m_folders.remove(watch);
+        }
+        emit directoryChanged(folder);
+    }
+}
+
+#else
+
+EntryWatcher::EntryWatcher(QObject* parent) : QObject(parent), m_watcher(this)
+{
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &EntryWatcher::directoryChanged);
+}
+
+EntryWatcher::~EntryWatcher() = default;
+
+bool EntryWatcher::addPath(const QString& folder)
+{
+    return m_watcher.addPath(folder);
+}
+
+QStringList EntryWatcher::directories() const
+{
+    return m_watcher.directories();
+}
+
+#endif
