@@ -1,28 +1,54 @@
 // SPDX-License-Identifier: MIT
 #include "singleinstance.h"
 
+#include "requestreader.h"
+
 #include <QDir>
-#include <QLocalSocket>
+#include <QFile>
 #include <QLockFile>
 #include <QRegularExpression>
+#include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTextStream>
 
+#include <cerrno>
+#include <cstring>
+#include <optional>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
-
-const QByteArray request = QByteArrayLiteral("show\n");
 
 // Long enough for a copy that is itself starting up; a running copy answers at once.
 constexpr int connectTimeoutMs = 2000;
 constexpr int lockTimeoutMs = 10000;
 
+/// The socket's address, or nothing when the path does not fit in one.
+std::optional<sockaddr_un> addressOf(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    if (name.isEmpty() || size_t(name.size()) >= sizeof address.sun_path)
+        return std::nullopt;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    return address;
+}
+
+const sockaddr* asSockaddr(const sockaddr_un& address)
+{
+    return reinterpret_cast<const sockaddr*>(&address);
+}
+
 } // namespace
 
-SingleInstance::SingleInstance(QString path) : m_path(std::move(path))
+SingleInstance::SingleInstance(QString path) : m_path(std::move(path)) {}
+
+SingleInstance::~SingleInstance()
 {
-    connect(&m_server, &QLocalServer::newConnection, this, &SingleInstance::acceptConnections);
+    stopListening();
 }
 
 QString SingleInstance::serverPath()
@@ -54,43 +80,77 @@ bool SingleInstance::handOver()
 
 bool SingleInstance::isListening() const
 {
-    return m_server.isListening();
+    return m_fd >= 0;
 }
 
 bool SingleInstance::askRunningCopy() const
 {
-    QLocalSocket socket;
-    socket.connectToServer(m_path);
-    if (!socket.waitForConnected(connectTimeoutMs))
+    const auto address = addressOf(m_path);
+    if (!address)
         return false;
-    socket.write(request);
-    return socket.waitForBytesWritten(connectTimeoutMs);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    // A copy that is starting up may not have taken earlier connections yet.
+    const timeval timeout{connectTimeoutMs / 1000, (connectTimeoutMs % 1000) * 1000};
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    // No socket, or one no copy listens on (a crashed copy's), fails here at once.
+    bool handed = ::connect(fd, asSockaddr(*address), sizeof *address) == 0;
+    if (handed) {
+        const QByteArray request = RequestReader::showRequest();
+        handed = ::send(fd, request.constData(), size_t(request.size()), MSG_NOSIGNAL) == request.size();
+    }
+    ::close(fd);
+    return handed;
 }
 
 void SingleInstance::listen()
 {
+    const auto address = addressOf(m_path);
+    const auto fail = [this](const QString& why) {
+        QTextStream(stderr) << "hopmark: later starts will start another copy: " << m_path << ": " << why << Qt::endl;
+    };
+    if (!address)
+        return fail(QStringLiteral("the name is too long for a socket"));
     // No copy answered: a socket still there is a crashed copy's.
-    QLocalServer::removeServer(m_path);
-    // The folder is the user's own already; the socket is made the user's alone as well.
-    m_server.setSocketOptions(QLocalServer::UserAccessOption);
-    if (!m_server.listen(m_path))
-        QTextStream(stderr) << "hopmark: later starts will start another copy: " << m_server.errorString() << Qt::endl;
+    ::unlink(address->sun_path);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    // The folder is the user's own already; the socket is made the user's alone as well,
+    // before anyone can connect to it.
+    const bool ready = fd >= 0 && ::bind(fd, asSockaddr(*address), sizeof *address) == 0 &&
+                       ::chmod(address->sun_path, S_IRUSR | S_IWUSR) == 0 && ::listen(fd, SOMAXCONN) == 0;
+    if (!ready) {
+        const QString why = QString::fromLocal8Bit(std::strerror(errno));
+        if (fd >= 0)
+            ::close(fd);
+        return fail(why);
+    }
+    m_fd = fd;
+    m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &SingleInstance::acceptConnections);
+}
+
+void SingleInstance::stopListening()
+{
+    if (m_fd < 0)
+        return;
+    delete m_notifier;
+    m_notifier = nullptr;
+    ::close(m_fd);
+    m_fd = -1;
+    // A later start then finds no socket instead of one that no one answers.
+    QFile::remove(m_path);
 }
 
 void SingleInstance::acceptConnections()
 {
-    while (QLocalSocket* socket = m_server.nextPendingConnection()) {
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readRequest(socket); });
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    for (;;) {
+        const int client = ::accept4(m_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (client < 0)
+            return;
+        auto* reader = new RequestReader(client, this);
+        connect(reader, &RequestReader::showRequested, this, &SingleInstance::showRequested);
         // The request may have arrived with the connection.
-        readRequest(socket);
-    }
-}
-
-void SingleInstance::readRequest(QLocalSocket* socket)
-{
-    while (socket->canReadLine()) {
-        if (socket->readLine(request.size() + 1) == request)
-            emit showRequested();
+        reader->readRequests();
     }
 }

@@ -1,19 +1,22 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QLocalServer>
 #include <QObject>
 #include <QString>
 
-class QLocalSocket;
+class QSocketNotifier;
 
 /// One copy of the program per user and display. The first copy listens on a local socket in
 /// the user's private runtime folder; a later copy hands its start over to it and ends.
+///
+/// The socket is a plain AF_UNIX one watched by a QSocketNotifier: QLocalServer would bring
+/// in QtNetwork, about 2 MiB of the program's peak memory for one line of text.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
     /// `path`: the socket; serverPath() for the program, a test's own folder for tests.
     explicit SingleInstance(QString path = serverPath());
+    ~SingleInstance() override;
 
     /// Asks the copy that is already running to show its window, and returns true when one
     /// took the request: this copy is then to end. Otherwise this copy becomes the one that
@@ -34,9 +37,10 @@ signals:
 private:
     bool askRunningCopy() const;
     void listen();
+    void stopListening();
     void acceptConnections();
-    void readRequest(QLocalSocket* socket);
 
     QString m_path;
-    QLocalServer m_server;
+    int m_fd = -1;
+    QSocketNotifier* m_notifier = nullptr;
 };
