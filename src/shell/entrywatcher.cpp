@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstring>
 #include <sys/inotify.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -34,8 +35,12 @@ EntryWatcher::EntryWatcher(QObject* parent) : QObject(parent), m_fd(::inotify_in
 EntryWatcher::~EntryWatcher()
 {
     delete m_notifier;
-    if (m_fd >= 0)
-        ::close(m_fd);
+    if (m_fd < 0)
+        return;
+    // Closing an inotify instance that holds watches waits for the kernel's grace period,
+    // 10 to 25 ms; a list refresh makes the window, and with it this watcher, afresh, and
+    // would wait that long for nothing. Nothing here reads the descriptor any more.
+    std::thread([fd = m_fd] { ::close(fd); }).detach();
 }
 
 bool EntryWatcher::addPath(const QString& folder)
