@@ -4,8 +4,8 @@
 #include "requestreader.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
-#include <QLockFile>
 #include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QStandardPaths>
@@ -13,7 +13,9 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <optional>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -24,6 +26,7 @@ namespace {
 // Long enough for a copy that is itself starting up; a running copy answers at once.
 constexpr int connectTimeoutMs = 2000;
 constexpr int lockTimeoutMs = 10000;
+constexpr useconds_t lockPollUs = 5000;
 
 /// The socket's address, or nothing when the path does not fit in one.
 std::optional<sockaddr_un> addressOf(const QString& path)
@@ -35,6 +38,44 @@ std::optional<sockaddr_un> addressOf(const QString& path)
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
     return address;
+}
+
+/// Whether `fd` is still the file at `path`: the copy that held the lock before may have
+/// removed it in the meantime, and a newer copy may lock a new file of that name.
+bool isStillThere(int fd, const QByteArray& path)
+{
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(fd, &held) == 0 && ::stat(path.constData(), &named) == 0 && held.st_dev == named.st_dev &&
+           held.st_ino == named.st_ino;
+}
+
+/// The open lock file, locked, or -1 when it cannot be had within lockTimeoutMs.
+int takeLock(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0)
+            return -1;
+        const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        if (locked && isStillThere(fd, name))
+            return fd;
+        const bool busy = locked || errno == EWOULDBLOCK || errno == EINTR;
+        ::close(fd);
+        if (!busy || waited.hasExpired(lockTimeoutMs))
+            return -1;
+        ::usleep(lockPollUs);
+    }
+}
+
+/// Removes the lock file while it is still locked, so that no lock file stays behind.
+void releaseLock(int fd, const QString& path)
+{
+    QFile::remove(path);
+    ::close(fd);
 }
 
 const sockaddr* asSockaddr(const sockaddr_un& address)
@@ -68,14 +109,18 @@ QString SingleInstance::serverPath()
 bool SingleInstance::handOver()
 {
     // Two copies started at the same moment would both find no one listening; the second
-    // waits here until the first listens. A lock left by a crashed copy is taken over.
-    QLockFile lock(m_path + QStringLiteral(".lock"));
-    if (!lock.tryLock(lockTimeoutMs))
-        QTextStream(stderr) << "hopmark: could not lock " << lock.fileName() << ", starting anyway" << Qt::endl;
-    if (askRunningCopy())
-        return true;
-    listen();
-    return false;
+    // waits here until the first listens. The kernel lets go of the lock of a copy that
+    // crashed, so no lock is ever left behind.
+    const QString lockName = m_path + QStringLiteral(".lock");
+    const int lock = takeLock(lockName);
+    if (lock < 0)
+        QTextStream(stderr) << "hopmark: could not lock " << lockName << ", starting anyway" << Qt::endl;
+    const bool handed = askRunningCopy();
+    if (!handed)
+        listen();
+    if (lock >= 0)
+        releaseLock(lock, lockName);
+    return handed;
 }
 
 bool SingleInstance::isListening() const
