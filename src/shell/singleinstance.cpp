@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QStandardPaths>
 #include <QTextStream>
@@ -98,7 +97,14 @@ QString SingleInstance::serverPath()
     QString display = qEnvironmentVariable("DISPLAY");
     if (display.isEmpty())
         display = qEnvironmentVariable("WAYLAND_DISPLAY");
-    display.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9:._-]")), QStringLiteral("_"));
+    // Anything but ASCII letters, digits and ":._-" becomes "_"; a plain loop, as the first
+    // regular expression of a process sets up its matcher, 0.7 MiB of memory.
+    for (QChar& c : display) {
+        const bool plain = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+                           QStringView(u":._-").contains(c);
+        if (!plain)
+            c = u'_';
+    }
     // Qt makes sure the runtime folder belongs to the user and no one else may enter it.
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
