@@ -15,23 +15,6 @@
 
 namespace {
 
-bool isSeparator(QChar c)
-{
-    return c == QLatin1Char('/') || c == QDir::separator();
-}
-
-/// Controls that change the direction of the text around them: in a list of titles they
-/// would make one title read as another.
-bool isDirectionControl(char16_t c)
-{
-    return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
-}
-
-bool isLineBreak(char16_t c)
-{
-    return c == 0x2028 || c == 0x2029;
-}
-
 /// The title with nothing the folder or the list cannot take, before any shortening.
 QString cleaned(const QString& title)
 {
@@ -40,11 +23,11 @@ QString cleaned(const QString& title)
     QString text;
     text.reserve(whole.size());
     for (const QChar c : whole) {
-        if (isDirectionControl(c.unicode()))
+        if (Links::isDirectionControl(c))
             continue;
-        if (isSeparator(c))
+        if (Links::isSeparator(c))
             text += QLatin1Char('-');
-        else if (c.category() == QChar::Other_Control || isLineBreak(c.unicode()))
+        else if (c.category() == QChar::Other_Control || Links::isLayoutSeparator(c))
             text += QLatin1Char(' ');
         else
             text += c;
@@ -170,9 +153,10 @@ struct FolderContents {
 FolderContents readFolder(const QString& folder)
 {
     FolderContents contents;
-    const QStringList links = Links::listLinks(folder);
+    // In no order: the list's sort would be work for nothing here.
+    const QStringList links = Files::regularFileNames(folder);
     for (const QString& name :
-         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort))
         contents.names.insert(nameKey(name));
     for (const QString& title : links) {
         try {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "links.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -16,7 +18,7 @@ constexpr qint64 maxFileBytes = qint64(64) << 20;
 /// Elements nested deeper than this are not read: what lies deeper is left out.
 constexpr int maxDepth = 1'000'000;
 /// A link file's name, in bytes of UTF-8: the file systems' usual limit.
-constexpr int maxTitleBytes = 255;
+using Links::maxTitleBytes;
 
 struct Bookmark {
     QString title;

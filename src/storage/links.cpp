@@ -17,27 +17,20 @@
 
 namespace {
 
-bool isSeparator(QChar c)
-{
-    return c == QLatin1Char('/') || c == QDir::separator();
-}
+using Links::isDirectionControl;
+using Links::isLayoutSeparator;
+using Links::isSeparator;
+using Links::maxTitleBytes;
 
-/// Characters that change how the text around them is shown without showing themselves:
-/// direction embeddings, overrides and isolates, and the line and paragraph separators. A
-/// title holding one could look like another title.
 bool isInvisibleLayout(QChar c)
 {
-    const char16_t u = c.unicode();
-    return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069) || u == 0x2028 || u == 0x2029;
+    return isDirectionControl(c) || isLayoutSeparator(c);
 }
 
 bool isControl(QChar c)
 {
     return c.category() == QChar::Other_Control || isInvisibleLayout(c);
 }
-
-/// The longest file name the file systems we run on take, in bytes.
-constexpr qsizetype maxNameBytes = 255;
 
 /// The title as a message can show it: control characters spelled out.
 QString printable(const QString& title)
@@ -190,6 +183,22 @@ void arrange(QStringList& titles, std::vector<SortEntry>& entries)
 
 namespace Links {
 
+bool isSeparator(QChar c)
+{
+    return c == QLatin1Char('/') || c == QDir::separator();
+}
+
+bool isDirectionControl(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
+bool isLayoutSeparator(QChar c)
+{
+    return c.unicode() == 0x2028 || c.unicode() == 0x2029;
+}
+
 void checkTitle(const QString& title)
 {
     if (title.isEmpty())
@@ -204,8 +213,8 @@ void checkTitle(const QString& title)
         throw refused(title, QStringLiteral("hold a control character"));
     if (title.startsWith(QLatin1Char('.')))
         throw refused(title, QStringLiteral("start with a dot (the list would not show it)"));
-    if (QFile::encodeName(title).size() > maxNameBytes)
-        throw refused(title, QStringLiteral("be longer than %1 bytes: this title is too long").arg(maxNameBytes));
+    if (QFile::encodeName(title).size() > maxTitleBytes)
+        throw refused(title, QStringLiteral("be longer than %1 bytes: this title is too long").arg(maxTitleBytes));
 }
 
 QString storableUrl(const QString& url)

@@ -12,6 +12,17 @@ class Batch;
 /// holding the URL as one quoted field and CR LF.
 namespace Links {
 
+/// The longest title a link can have, in bytes of UTF-8: the file systems' name limit.
+constexpr int maxTitleBytes = 255;
+
+/// What a title can never hold, and what the bookmark import replaces or removes:
+/// a path separator;
+bool isSeparator(QChar c);
+/// a direction embedding, override or isolate, which would make one title read as another;
+bool isDirectionControl(QChar c);
+/// a line or paragraph separator.
+bool isLayoutSeparator(QChar c);
+
 /// Throws Error::BadFileName, naming the title, when the title cannot be a link of the
 /// folder: empty, "." or "..", holding a path separator, a NUL or another control
 /// character, or starting with a dot (the list would never show it).

@@ -305,30 +305,24 @@ float toSingle(const QVariant& data, const QString& valueName)
 
 WindowPosition readWindowPosition()
 {
-    const SettingsKey key = SettingsKey::open(Keys::Settings);
-    WindowPosition position;
-    position.top = toSingle(key.read(positionY), positionY);
-    position.left = toSingle(key.read(positionX), positionX);
-    return position;
+    return readWindowPosition(SettingsKey::open(Keys::Settings));
 }
 
 void writeWindowPosition(WindowPosition position)
 {
     SettingsKey key = SettingsKey::open(Keys::Settings);
-    // A window put back where it was stored (every list refresh) costs no rewrite of the file.
-    if (key.holds(positionY, position.top) && key.holds(positionX, position.left))
-        return;
-    key.write({{positionY, position.top}, {positionX, position.left}});
+    writeWindowPosition(key, position);
 }
 
 QString readBrowser()
 {
-    return toText(SettingsKey::open(Keys::Settings).read(browser));
+    return readBrowser(SettingsKey::open(Keys::Settings));
 }
 
 void writeBrowser(const QString& program)
 {
-    SettingsKey::open(Keys::Settings).write(browser, program);
+    SettingsKey key = SettingsKey::open(Keys::Settings);
+    writeBrowser(key, program);
 }
 
 QString linkFolderPath(const QString& winDir)
@@ -339,7 +333,7 @@ QString linkFolderPath(const QString& winDir)
 
 QString linkFolderPath()
 {
-    return linkFolderPath(toText(SettingsKey::open(Keys::WindowsSetup).read(winDirName)));
+    return linkFolderPath(SettingsKey::open(Keys::WindowsSetup));
 }
 
 WindowPosition readWindowPosition(const SettingsKey& settings)
@@ -352,12 +346,11 @@ WindowPosition readWindowPosition(const SettingsKey& settings)
 
 void writeWindowPosition(SettingsKey& settings, WindowPosition position)
 {
-    // Each write is a synced rewrite of the file; a list refresh stores the position it has
-    // just read, and then none is needed.
-    if (!settings.holds(positionY, position.top))
-        settings.write(positionY, position.top);
-    if (!settings.holds(positionX, position.left))
-        settings.write(positionX, position.left);
+    // A window put back where it was stored (every list refresh) costs no rewrite of the file;
+    // otherwise both values go in one rewrite, so a crash never leaves a mixed pair.
+    if (settings.holds(positionY, position.top) && settings.holds(positionX, position.left))
+        return;
+    settings.write({{positionY, position.top}, {positionX, position.left}});
 }
 
 QString readBrowser(const SettingsKey& settings)

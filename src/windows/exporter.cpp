@@ -95,31 +95,26 @@ void Exporter::createDialogs()
 #ifdef Q_OS_WIN
     chooseDialog = {QStringLiteral("Choose Browser"), QStringLiteral("Executable (*.exe)"),
                     QStringLiteral("c:\\program files"), QStringLiteral("exe")};
-    importDialog = {QStringLiteral("Import Hopmark Book..."),
-                    importFilter,
-                    QStringLiteral("C:\\Windows"),
-                    QStringLiteral("hmb"),
-                    false,
-                    FileDialogKind::ExistingFile};
-    exportDialog = {
-        QStringLiteral("Export Book..."), bookFilter, QStringLiteral("C:\\Windows"), QStringLiteral("hmb"), false,
-        FileDialogKind::NewOrExistingFile};
+    const QString bookFolder = QStringLiteral("C:\\Windows");
+    const QString bookSuffix = QStringLiteral("hmb");
 #else
     // Programs here have no ".exe": the browser is any executable file, most likely in /usr/bin.
     // No default suffix: Qt's own dialog would append it to a typed name without looking
     // whether that name exists, and a book may have been saved without an extension.
     chooseDialog = {QStringLiteral("Choose Browser"), QStringLiteral("Executable (*)"), QStringLiteral("/usr/bin"),
                     QString(), true};
+    const QString bookFolder = QDir::homePath();
+    const QString bookSuffix;
+#endif
     // A book is read from an existing file, and written to a new or an existing one.
     importDialog = {QStringLiteral("Import Hopmark Book..."),
                     importFilter,
-                    QDir::homePath(),
-                    QString(),
+                    bookFolder,
+                    bookSuffix,
                     false,
                     FileDialogKind::ExistingFile};
-    exportDialog = {QStringLiteral("Export Book..."), bookFilter, QDir::homePath(), QString(), false,
+    exportDialog = {QStringLiteral("Export Book..."), bookFilter, bookFolder, bookSuffix, false,
                     FileDialogKind::NewOrExistingFile};
-#endif
     exportLinksDialog = {QStringLiteral("Export All Links..."),
                          QStringLiteral("Browser bookmarks (*.html *.htm)"),
                          QDir::home().filePath(QStringLiteral("hopmark-links.html")),

@@ -123,6 +123,9 @@ void TestSingleInstance::theNameHoldsTheUserAndTheDisplay()
     qunsetenv("DISPLAY");
     qputenv("WAYLAND_DISPLAY", "wayland-1");
     QCOMPARE(SingleInstance::serverPath(), m_folder.path() + QStringLiteral("/hopmark-%1-wayland-1").arg(::getuid()));
+    // A display name never reaches outside the runtime folder nor breaks the name apart.
+    qputenv("WAYLAND_DISPLAY", "../x y");
+    QCOMPARE(SingleInstance::serverPath(), m_folder.path() + QStringLiteral("/hopmark-%1-.._x_y").arg(::getuid()));
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)
