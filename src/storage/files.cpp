@@ -30,10 +30,13 @@
 
 namespace {
 
-Error notRegular(const QString& path)
+/// Whether there is anything at `path` (a folder's path may end in a separator).
+bool isSomething(QString path)
 {
-    const Error error = Error::forFile(Error::PathFileAccess, QDir::toNativeSeparators(path));
-    return Error(error.number(), error.description() + QStringLiteral(" (not a regular file)"));
+    while (path.size() > 1 && (path.endsWith(u'/') || path.endsWith(QDir::separator())))
+        path.chop(1);
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
 }
 
 /// The file a chain of symbolic links ends at (the last name when it dangles).
@@ -90,7 +93,7 @@ void openRegular(QFile& file, const QString& path)
 {
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
-        throw notRegular(path);
+        throw notRegularFile(path);
     file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly))
         throw fileError(path, file);
@@ -114,6 +117,8 @@ void trash(const QString& path)
 QStringList regularFileNames(const QString& folder)
 {
     const QFileInfo info(folder);
+    if (!info.isDir() && isSomething(folder))
+        throw notFolder(folder);
     if (!info.isDir())
         throw Error::forFile(Error::PathNotFound, QDir::toNativeSeparators(folder));
     if (!info.isReadable())
@@ -391,7 +396,7 @@ void openRegular(QFile& file, const QString& path)
     if (::stat(name.constData(), &info) != 0)
         throw fileError(path, errno);
     if (!S_ISREG(info.st_mode))
-        throw notRegular(path);
+        throw notRegularFile(path);
     // Non-blocking, so that a pipe put in the file's place meanwhile cannot hold the open.
     Descriptor fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0)
@@ -399,7 +404,7 @@ void openRegular(QFile& file, const QString& path)
     if (::fstat(fd.get(), &info) != 0)
         throw fileError(path, errno);
     if (!S_ISREG(info.st_mode))
-        throw notRegular(path);
+        throw notRegularFile(path);
     if (!file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         throw fileError(path, file);
     fd.release(); // the QFile closes it now
@@ -428,6 +433,8 @@ QStringList regularFileNames(const QString& folder)
 {
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir) {
+        if (errno == ENOTDIR && isSomething(folder))
+            throw notFolder(folder);
         if (errno == ENOENT || errno == ENOTDIR)
             throw Error::forFile(Error::PathNotFound, QDir::toNativeSeparators(folder));
         throw fileError(folder, errno);

@@ -32,31 +32,10 @@ bool isControl(QChar c)
     return c.category() == QChar::Other_Control || isInvisibleLayout(c);
 }
 
-/// The title as a message can show it: control characters spelled out.
-QString printable(const QString& title)
-{
-    QString text;
-    for (const QChar c : title) {
-        if (c == QLatin1Char('\t'))
-            text += QStringLiteral("\\t");
-        else if (c == QLatin1Char('\n'))
-            text += QStringLiteral("\\n");
-        else if (c == QLatin1Char('\r'))
-            text += QStringLiteral("\\r");
-        else if (c.category() == QChar::Other_Control)
-            text += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-        else if (isInvisibleLayout(c))
-            text += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-        else
-            text += c;
-    }
-    return text;
-}
-
 Error refused(const QString& title, const QString& reason)
 {
     return Error(Error::BadFileName,
-                 QStringLiteral("Bad file name \"%1\": a title cannot %2").arg(printable(title), reason));
+                 QStringLiteral("Bad file name \"%1\": a title cannot %2").arg(Error::quoted(title), reason));
 }
 
 /// The path of an existing link's file. Reading and deleting take names from the list, but
@@ -67,7 +46,7 @@ QString linkPath(const QString& folder, const QString& title)
         std::any_of(title.begin(), title.end(), isSeparator))
         throw Error::standard(
             Error::BadFileName,
-            QStringLiteral("\"%1\" is not a link of %2").arg(printable(title), QDir::toNativeSeparators(folder)));
+            QStringLiteral("\"%1\" is not a link of %2").arg(Error::quoted(title), QDir::toNativeSeparators(folder)));
     return folder + title;
 }
 
