@@ -90,24 +90,26 @@ struct RootValue {
     QString name;
 };
 
-/// The root group's value lines of `text` (a byte-order mark left out), in the file's order;
-/// `rootHeaderEnd` is set to where the first [General] line ends, -1 when there is none.
-QList<RootValue> rootValues(QByteArrayView text, qsizetype& rootHeaderEnd)
+/// The root group's value lines of `text` (a byte-order mark left out), in the file's order,
+/// and where the first [General] group's last line ends (-1 when there is no such group).
+QList<RootValue> rootValues(QByteArrayView text, qsizetype& generalEnd)
 {
     QList<RootValue> values;
-    rootHeaderEnd = -1;
+    generalEnd = -1;
     bool inRoot = true;
+    bool inFirstGeneral = false;
     qsizetype at = 0;
     Line line;
     while (nextLine(text, at, line)) {
         const QByteArrayView content = text.sliced(line.start, line.end - line.start);
         if (content.startsWith('[')) {
             inRoot = opensRoot(content);
-            if (inRoot && rootHeaderEnd < 0)
-                rootHeaderEnd = line.end;
+            inFirstGeneral = inRoot && generalEnd < 0;
         } else if (inRoot && line.equals >= 0) {
             values.append({line, IniValue::unescapedKey(text.sliced(line.start, line.equals - line.start).trimmed())});
         }
+        if (inFirstGeneral)
+            generalEnd = line.end;
     }
     return values;
 }
@@ -131,6 +133,26 @@ struct Edit {
     QByteArray bytes;
 };
 
+/// `text` with the edits made, their positions counted after `offset`.
+QByteArray edited(const QByteArray& text, qsizetype offset, QList<Edit> edits)
+{
+    std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.from > b.from; });
+    QByteArray result = text;
+    for (const Edit& edit : edits)
+        result.replace(offset + edit.from, edit.to - edit.from, edit.bytes);
+    return result;
+}
+
+bool holdsAll(const QByteArray& text, const QMap<QString, QVariant>& expected)
+{
+    const QMap<QString, QVariant> values = IniFile::generalValues(text);
+    for (auto value = expected.cbegin(); value != expected.cend(); ++value) {
+        if (values.value(value.key()) != value.value())
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 namespace IniFile {
@@ -151,18 +173,19 @@ QByteArray withValues(const QByteArray& text, const Values& values)
 {
     const qsizetype offset = text.startsWith(byteOrderMark) ? byteOrderMark.size() : 0;
     const QByteArrayView body = QByteArrayView(text).sliced(offset);
-    qsizetype headerEnd = -1;
-    const QList<RootValue> lines = rootValues(body, headerEnd);
+    qsizetype generalEnd = -1;
+    const QList<RootValue> lines = rootValues(body, generalEnd);
 
     QList<Edit> edits;
     QByteArray added;
-    QList<QString> done;
+    QMap<QString, QVariant> expected;
     // A name given twice takes its last value.
     for (auto value = values.crbegin(); value != values.crend(); ++value) {
-        const auto& [name, data] = *value;
-        if (done.contains(name))
+        const QString& name = value->first;
+        const QVariant& data = value->second;
+        if (expected.contains(name))
             continue;
-        done.append(name);
+        expected.insert(name, data.toString());
         const QByteArray valueBytes = valueText(data.toString());
         // The last line of a name is the one that counts.
         const auto found = std::find_if(lines.rbegin(), lines.rend(), [&](const RootValue& v) { return v.name == name; });
@@ -171,20 +194,19 @@ QByteArray withValues(const QByteArray& text, const Values& values)
         else
             added.prepend(IniValue::escapedKey(name) + '=' + valueBytes + '\n');
     }
-    if (!added.isEmpty()) {
-        if (headerEnd >= 0) {
-            const qsizetype at = nextLineStart(body, headerEnd);
-            edits.append({at, at, (at == body.size() && !body.endsWith('\n') ? "\n" : "") + added});
-        } else {
-            // A group of its own, apart from what follows.
-            edits.append({0, 0, "[General]\n" + added + (body.trimmed().isEmpty() ? "" : "\n")});
-        }
+    if (added.isEmpty())
+        return edited(text, offset, edits);
+    if (generalEnd >= 0) {
+        // At the end of the [General] group, unless its last line runs on to the end of the
+        // file (an open quote, a backslash): the new lines would become part of it.
+        const qsizetype at = nextLineStart(body, generalEnd);
+        const QByteArray lineBreak = at == body.size() && !body.endsWith('\n') && !body.endsWith('\r') ? "\n" : "";
+        const QByteArray result = edited(text, offset, edits + QList<Edit>{{at, at, lineBreak + added}});
+        if (holdsAll(result, expected))
+            return result;
     }
-    std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.from > b.from; });
-    QByteArray result = text;
-    for (const Edit& edit : edits)
-        result.replace(offset + edit.from, edit.to - edit.from, edit.bytes);
-    return result;
+    // At the top nothing comes before the group to change how its lines are read.
+    return edited(text, offset, edits + QList<Edit>{{0, 0, "[General]\n" + added + (body.trimmed().isEmpty() ? "" : "\n")}});
 }
 
 QByteArray valueText(const QString& value)
