@@ -45,7 +45,7 @@ public:
         if (info.isDir())
             return;
         if (info.exists() || info.isSymLink())
-            throw notFolder(path);
+            throw notFolder(info.filePath());
         if (!QDir().mkpath(path))
             throw Error(Error::PathFileAccess, QStringLiteral("Cannot create the link folder %1")
                                                    .arg(Error::quoted(QDir::toNativeSeparators(path))));
