@@ -48,8 +48,8 @@ Reading readingOf(bool present, const QVariant& data, const QString& name)
     reading.present = present;
     if (!present)
         return reading;
-    reading.text = data.typeId() == QMetaType::QStringList ? data.toStringList().join(QStringLiteral(", "))
-                                                            : data.toString();
+    reading.text =
+        data.typeId() == QMetaType::QStringList ? data.toStringList().join(QStringLiteral(", ")) : data.toString();
     try {
         reading.number = toSingle(data, name);
     } catch (const Error& error) {
@@ -131,8 +131,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const float left = positionFrom(data, size, 0);
     const float top = positionFrom(data, size, 4);
     const QString program = before[2].present ? before[2].text : QStringLiteral("/opt/a b, \"c\";\x1b[31m@x");
-    const QByteArray written = IniFile::withValues(
-        text, {{positionY, floatText(top)}, {positionX, floatText(left)}, {browser, program}});
+    const QByteArray written =
+        IniFile::withValues(text, {{positionY, floatText(top)}, {positionX, floatText(left)}, {browser, program}});
     const Readings after = ours(written);
     expectSame(after, qsettings(written), "after a write");
     if (after[0].number != left || after[1].number != top || after[2].text != program || !(after[3] == before[3])) {

@@ -69,7 +69,7 @@ int import(const QStringList& arguments, const Options&, QTextStream& out, QText
         return LinksCli::Done;
     }
     if (Books::importBook(file) == Books::ImportOutcome::NotABook) {
-        err << program << ": " << file << " is empty or not a valid book!\n";
+        err << program << ": " << Error::quoted(file) << " is empty or not a valid book!\n";
         return LinksCli::Failed;
     }
     out << "Book imported: " << file << '\n';
@@ -151,7 +151,7 @@ int LinksCli::run(const QStringList& arguments, QTextStream& out, QTextStream& e
     const QString name = words.takeFirst();
     const Command* command = find(name);
     if (!command)
-        return usage(err, QStringLiteral("unknown command: ") + name);
+        return usage(err, QStringLiteral("unknown command: ") + Error::quoted(name));
     if (words.size() != command->arguments.size())
         return usage(err, QStringLiteral("usage: %1 %2").arg(program, synopsis(*command)));
     if (parser.isSet(nul) && command->run != list)

@@ -47,8 +47,9 @@ public:
         if (info.exists() || info.isSymLink())
             throw notFolder(info.filePath());
         if (!QDir().mkpath(path))
-            throw Error(Error::PathFileAccess, QStringLiteral("Cannot create the link folder %1")
-                                                   .arg(Error::quoted(QDir::toNativeSeparators(path))));
+            throw Error(
+                Error::PathFileAccess,
+                QStringLiteral("Cannot create the link folder %1").arg(Error::quoted(QDir::toNativeSeparators(path))));
         report(QStringLiteral("Created the link folder %1").arg(Error::quoted(QDir::toNativeSeparators(path))));
     }
 

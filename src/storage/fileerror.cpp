@@ -57,8 +57,9 @@ Error notA(const QString& path, const char* what)
 {
     const QString name = Error::quoted(QDir::toNativeSeparators(path));
     if (QFileInfo(path).isSymLink() && !QFileInfo::exists(path))
-        return Error::standard(Error::PathFileAccess,
-                               QStringLiteral("%1 is a symbolic link to nothing, not a %2").arg(name, QLatin1String(what)));
+        return Error::standard(
+            Error::PathFileAccess,
+            QStringLiteral("%1 is a symbolic link to nothing, not a %2").arg(name, QLatin1String(what)));
     return Error::standard(Error::PathFileAccess,
                            QStringLiteral("%1 exists but is not a %2").arg(name, QLatin1String(what)));
 }

@@ -165,7 +165,8 @@ QMap<QString, QVariant> generalValues(const QByteArray& text)
     qsizetype headerEnd = 0;
     QMap<QString, QVariant> values;
     for (const RootValue& value : rootValues(body, headerEnd))
-        values.insert(value.name, IniValue::variant(body.sliced(value.line.equals + 1, value.line.end - value.line.equals - 1)));
+        values.insert(value.name,
+                      IniValue::variant(body.sliced(value.line.equals + 1, value.line.end - value.line.equals - 1)));
     return values;
 }
 
@@ -188,7 +189,8 @@ QByteArray withValues(const QByteArray& text, const Values& values)
         expected.insert(name, data.toString());
         const QByteArray valueBytes = valueText(data.toString());
         // The last line of a name is the one that counts.
-        const auto found = std::find_if(lines.rbegin(), lines.rend(), [&](const RootValue& v) { return v.name == name; });
+        const auto found =
+            std::find_if(lines.rbegin(), lines.rend(), [&](const RootValue& v) { return v.name == name; });
         if (found != lines.rend())
             edits.append({found->line.equals + 1, found->line.end, valueBytes});
         else
@@ -206,7 +208,8 @@ QByteArray withValues(const QByteArray& text, const Values& values)
             return result;
     }
     // At the top nothing comes before the group to change how its lines are read.
-    return edited(text, offset, edits + QList<Edit>{{0, 0, "[General]\n" + added + (body.trimmed().isEmpty() ? "" : "\n")}});
+    return edited(text, offset,
+                  edits + QList<Edit>{{0, 0, "[General]\n" + added + (body.trimmed().isEmpty() ? "" : "\n")}});
 }
 
 QByteArray valueText(const QString& value)

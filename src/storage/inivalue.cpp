@@ -30,9 +30,8 @@ int octValue(char c)
 /// The character a backslash and `c` stand for, 0 when `c` names none.
 char namedEscape(char c)
 {
-    static constexpr char codes[][2] = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'},  {'n', '\n'},
-                                        {'r', '\r'}, {'t', '\t'}, {'v', '\v'},  {'"', '"'},
-                                        {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
+    static constexpr char codes[][2] = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'},  {'r', '\r'}, {'t', '\t'},
+                                        {'v', '\v'}, {'"', '"'},  {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
     for (const auto& code : codes) {
         if (c == code[0])
             return code[1];

@@ -33,7 +33,8 @@ Error keyNotFound(const QString& path, const QString& file = QString())
 {
     if (file.isEmpty())
         return Error::standard(Error::KeyNotFound, path);
-    return Error::standard(Error::KeyNotFound, path + QStringLiteral(" (") + Error::quoted(QDir::toNativeSeparators(file)) + u')');
+    return Error::standard(Error::KeyNotFound,
+                           path + QStringLiteral(" (") + Error::quoted(QDir::toNativeSeparators(file)) + u')');
 }
 
 /// The subkeys below the root, as a list of names; refuses what cannot be a key.
@@ -311,8 +312,9 @@ float toSingle(const QVariant& data, const QString& valueName)
     }
     // A position out of the float range, or no number at all, is not a position.
     if (!ok || !std::isfinite(value) || !std::isfinite(float(value)))
-        throw Error::standard(Error::TypeMismatch, QStringLiteral("%1 holds \"%2\", which is not a number")
-                                                       .arg(valueName, shownValue(data)));
+        throw Error::standard(
+            Error::TypeMismatch,
+            QStringLiteral("%1 holds \"%2\", which is not a number").arg(valueName, shownValue(data)));
     return float(value);
 }
 

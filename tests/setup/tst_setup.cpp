@@ -185,10 +185,12 @@ void TestSetup::somethingElseInThePlace_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("message");
-    QTest::newRow("FIFO as the settings file") << QStringLiteral("fifo") << QStringLiteral("%1 exists but is not a regular file");
+    QTest::newRow("FIFO as the settings file")
+        << QStringLiteral("fifo") << QStringLiteral("{settings} exists but is not a regular file");
     QTest::newRow("settings file a symbolic link to a device")
-        << QStringLiteral("device") << QStringLiteral("%1 exists but is not a regular file");
-    QTest::newRow("file as the link folder") << QStringLiteral("file") << QStringLiteral("%2 exists but is not a folder");
+        << QStringLiteral("device") << QStringLiteral("{settings} exists but is not a regular file");
+    QTest::newRow("file as the link folder")
+        << QStringLiteral("file") << QStringLiteral("{folder} exists but is not a folder");
 }
 
 void TestSetup::somethingElseInThePlace()
@@ -210,8 +212,10 @@ void TestSetup::somethingElseInThePlace()
     }
     const Outcome outcome = runSetup();
     QCOMPARE(outcome.status, 1);
-    QVERIFY2(outcome.err.startsWith(QStringLiteral("hopmark-setup: Path/File access error: ") +
-                                    message.arg(settings, linkFolder) + u'\n'),
+    QVERIFY2(outcome.err.startsWith(
+                 QStringLiteral("hopmark-setup: Path/File access error: ") +
+                 message.replace(QLatin1String("{settings}"), settings).replace(QLatin1String("{folder}"), linkFolder) +
+                 u'\n'),
              qPrintable(outcome.err));
 }
 

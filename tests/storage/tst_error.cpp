@@ -19,13 +19,15 @@ void TestError::quotedText_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
     QTest::newRow("plain") << QStringLiteral("/usr/bin/firefox") << QStringLiteral("/usr/bin/firefox");
-    QTest::newRow("accents and beyond the BMP") << QStringLiteral("caf\u00e9 \U0001F516") << QStringLiteral("caf\u00e9 \U0001F516");
+    QTest::newRow("accents and beyond the BMP")
+        << QStringLiteral("caf\u00e9 \U0001F516") << QStringLiteral("caf\u00e9 \U0001F516");
     QTest::newRow("escape sequence") << QStringLiteral("\x1b[31mRED") << QStringLiteral("\\x1b[31mRED");
     QTest::newRow("NUL") << QString(QChar(0)) + QStringLiteral("x") << QStringLiteral("\\x00x");
     QTest::newRow("line breaks and tab") << QStringLiteral("a\nb\r\tc") << QStringLiteral("a\\nb\\r\\tc");
     QTest::newRow("DEL and C1") << QStringLiteral("a\x7f\u009b") << QStringLiteral("a\\x7f\\x9b");
     QTest::newRow("right-to-left override") << QStringLiteral("txt.\u202eexe") << QStringLiteral("txt.\\u202eexe");
-    QTest::newRow("zero-width and line separator") << QStringLiteral("a\u200bb\u2028c") << QStringLiteral("a\\u200bb\\u2028c");
+    QTest::newRow("zero-width and line separator")
+        << QStringLiteral("a\u200bb\u2028c") << QStringLiteral("a\\u200bb\\u2028c");
     QTest::newRow("lone surrogate") << QString(QChar(0xd800)) << QStringLiteral("\\ud800");
     QTest::newRow("at the limit") << QString(200, u'a') << QString(200, u'a');
     QTest::newRow("cut in the middle") << QString(150, u'a') + QString(150, u'b')

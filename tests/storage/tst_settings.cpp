@@ -499,8 +499,7 @@ void TestSettings::readsAsQSettingsReads_data()
                       "PositionY=@Variant(\\0\\0\\0\\x87\\x44\\x61\\0\\0)\n")
         << 900.f << 6000.f;
     QTest::newRow("double in the data stream form")
-        << QByteArray("[General]\nPositionX=@Variant(\\0\\0\\0\\x6@\\x97p\\0\\0\\0\\0\\0)\n") + y
-        << 900.f << 1500.f;
+        << QByteArray("[General]\nPositionX=@Variant(\\0\\0\\0\\x6@\\x97p\\0\\0\\0\\0\\0)\n") + y << 900.f << 1500.f;
     QTest::newRow("int in the data stream form")
         << QByteArray("[General]\nPositionX=@Variant(\\0\\0\\0\\x2\\0\\0\\x4\\xb0)\n") + y << 900.f << 1200.f;
     QTest::newRow("comment after the value") << QByteArray("[General]\nPositionX=1200 ; left\n") + y << 900.f << 1200.f;
@@ -516,12 +515,14 @@ void TestSettings::readsAsQSettingsReads_data()
     QTest::newRow("continued line") << QByteArray("[General]\nPositionX=12\\\n00\n") + y << 900.f << 1200.f;
     QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf[General]\nPositionX=1200\n") + y << 900.f << 1200.f;
     QTest::newRow("CR LF") << QByteArray("[General]\r\nPositionX=1200\r\nPositionY=900\r\n") << 900.f << 1200.f;
-    QTest::newRow("values before any group") << QByteArray("PositionX=1200\n") + y + "[Other]\nPositionX=5\n" << 900.f
-                                             << 1200.f;
+    QTest::newRow("values before any group") << QByteArray("PositionX=1200\n") + y + "[Other]\nPositionX=5\n"
+                                             << 900.f << 1200.f;
     QTest::newRow("the last line counts")
-        << QByteArray("PositionX=1\n") + y + "[General]\nPositionX=2\n[general]\nPositionX=1200\n" << 900.f << 1200.f;
+        << QByteArray("PositionX=1\n") + y + "[General]\nPositionX=2\n[general]\nPositionX=1200\n"
+        << 900.f << 1200.f;
     QTest::newRow("[%General] is a group of its own")
-        << QByteArray("[General]\nPositionX=1200\n") + y + "[%General]\nPositionX=5\n" << 900.f << 1200.f;
+        << QByteArray("[General]\nPositionX=1200\n") + y + "[%General]\nPositionX=5\n"
+        << 900.f << 1200.f;
     QTest::newRow("indented") << QByteArray("  [General]\n\tPositionX = 1200\n   PositionY=900") << 900.f << 1200.f;
 }
 
@@ -601,10 +602,14 @@ void TestSettings::valueShownEscaped()
     putKeyFile(Keys::Settings, "[General]\nPositionY=\\x1b[31mRED\\0\\n\nPositionX=@ByteArray(\\xff\\xfe)\n");
     QString description;
     QCOMPARE(errorOf([] { readWindowPosition(); }, &description), qint32(Error::TypeMismatch));
-    QCOMPARE(description, QStringLiteral("Type mismatch: PositionY holds \"\\x1b[31mRED\\x00\\n\", which is not a number"));
-    QCOMPARE(errorOf([] { toSingle(SettingsKey::open(Keys::Settings).read(QStringLiteral("PositionX")),
-                                   QStringLiteral("PositionX")); },
-                     &description),
+    QCOMPARE(description,
+             QStringLiteral("Type mismatch: PositionY holds \"\\x1b[31mRED\\x00\\n\", which is not a number"));
+    QCOMPARE(errorOf(
+                 [] {
+                     toSingle(SettingsKey::open(Keys::Settings).read(QStringLiteral("PositionX")),
+                              QStringLiteral("PositionX"));
+                 },
+                 &description),
              qint32(Error::TypeMismatch));
     QCOMPARE(description, QStringLiteral("Type mismatch: PositionX holds \"\\xff\\xfe\", which is not a number"));
 }
