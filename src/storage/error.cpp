@@ -142,6 +142,8 @@ QString standardText(qint32 number)
         return QStringLiteral("Bad file name or number");
     case Error::FileNotFound:
         return QStringLiteral("File not found");
+    case Error::FileAlreadyExists:
+        return QStringLiteral("File already exists");
     case Error::InputPastEnd:
         return QStringLiteral("Input past end of file");
     case Error::PermissionDenied:
@@ -156,6 +158,8 @@ QString standardText(qint32 number)
         return QStringLiteral("Value not found");
     case Error::ProgramNotStarted:
         return QStringLiteral("Program could not be started");
+    case Error::ProgramFailed:
+        return QStringLiteral("Program failed");
     case Error::Cancelled:
         return QStringLiteral("Cancel was selected");
     default:

@@ -19,6 +19,7 @@ public:
         FieldTooLong = 14,       // "Out of string space" (a record field over the reader's limit)
         BadFileName = 52,        // "Bad file name or number" (a title that cannot be a link)
         FileNotFound = 53,       // "File not found"
+        FileAlreadyExists = 58,  // "File already exists" (a title that is a link already)
         InputPastEnd = 62,       // "Input past end of file"
         PermissionDenied = 70,   // "Permission denied"
         PathFileAccess = 75,     // "Path/File access error"
@@ -26,6 +27,7 @@ public:
         KeyNotFound = 440,       // a settings key that does not exist
         ValueNotFound = 441,     // a named value missing from its key
         ProgramNotStarted = 442, // the browser program exists but could not be started
+        ProgramFailed = 443,     // the browser program started, but ended at once with an error
         Cancelled = 32755,       // the user cancelled a file dialog
     };
 
