@@ -3,7 +3,6 @@
 
 #include "error.h"
 #include "links.h"
-#include "printable.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -88,7 +87,7 @@ struct Watch {
                                               : QStringLiteral("was ended by signal %1 (%2)")
                                                     .arg(WTERMSIG(status))
                                                     .arg(QString::fromLocal8Bit(strsignal(WTERMSIG(status))));
-        give(Error::standard(Error::ProgramFailed, printable(program) + u' ' + how));
+        give(Error::standard(Error::ProgramFailed, Error::quoted(program) + u' ' + how));
     }
 };
 
