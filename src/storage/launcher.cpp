@@ -116,6 +116,7 @@ void reapWhenEnded(const std::shared_ptr<Watch>& watch)
     QObject* owner = nullptr;
     if (pidfd < 0) {
         auto* poll = new QTimer(application);
+        // Often while a failure would still be reported, seldom after that.
         poll->setInterval(250);
         QObject::connect(poll, &QTimer::timeout, poll, [poll, watch] {
             int status = 0;
@@ -124,6 +125,7 @@ void reapWhenEnded(const std::shared_ptr<Watch>& watch)
             watch->ended(status);
             poll->deleteLater();
         });
+        QTimer::singleShot(Launcher::failureWindowMs, poll, [poll] { poll->setInterval(1000); });
         poll->start();
         owner = poll;
     } else {
