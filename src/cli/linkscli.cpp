@@ -73,6 +73,7 @@ int open(const QStringList& arguments, const Options&, QTextStream&, QTextStream
         loop.exec();
     if (!failure)
         return LinksCli::Done;
+    // The hint is ours, on a line of its own; only the description quotes outside text.
     err << program << ": Error " << failure->number() << ": " << failure->description() << '\n'
         << Launcher::failureHint << '\n';
     return LinksCli::Failed;
