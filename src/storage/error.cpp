@@ -16,6 +16,8 @@ QString standardText(qint32 number)
         return QStringLiteral("Bad file name or number");
     case Error::FileNotFound:
         return QStringLiteral("File not found");
+    case Error::FileExists:
+        return QStringLiteral("File already exists");
     case Error::InputPastEnd:
         return QStringLiteral("Input past end of file");
     case Error::PermissionDenied:

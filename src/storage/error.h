@@ -17,6 +17,7 @@ public:
         FieldTooLong = 14,       // "Out of string space" (a record field over the reader's limit)
         BadFileName = 52,        // "Bad file name or number" (a title that cannot be a link)
         FileNotFound = 53,       // "File not found"
+        FileExists = 58,         // "File already exists" (a name that is taken, never replaced)
         InputPastEnd = 62,       // "Input past end of file"
         PermissionDenied = 70,   // "Permission denied"
         PathFileAccess = 75,     // "Path/File access error"
