@@ -184,7 +184,9 @@ void LinkList::contextMenuEvent(QContextMenuEvent* event)
 void LinkList::keyPressEvent(QKeyEvent* event)
 {
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    // The Enter that ends an edit in place reaches the list too, after the editor.
+    const bool editing = state() == QAbstractItemView::EditingState;
+    if (plain && !editing && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         event->accept();
         emit openRequested();
     } else if (plain && event->key() == Qt::Key_Delete) {
@@ -224,11 +226,13 @@ void LinkList::startDrag(Qt::DropActions)
         delete data;
         return;
     }
-    QDrag drag(this);
-    drag.setMimeData(data);
-    drag.setPixmap(viewport()->grab(visualRect(index)));
+    // Qt deletes the drag once the other program has its data: on X11 that can be after
+    // exec() returns.
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->setPixmap(viewport()->grab(visualRect(index)));
     // Copied, never moved: the link stays in the list.
-    drag.exec(Qt::CopyAction | Qt::LinkAction, Qt::CopyAction);
+    drag->exec(Qt::CopyAction | Qt::LinkAction, Qt::CopyAction);
 }
 
 bool LinkList::takes(const QDropEvent* event) const

@@ -199,9 +199,11 @@ void Main::standAt(const ListPlace& place)
         Hopmarks->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     if (place.scroll) {
         // The window is not shown yet: the rows are laid out now, so that the scroll bar
-        // has its range.
-        Hopmarks->doItemsLayout();
-        Hopmarks->verticalScrollBar()->setValue(*place.scroll);
+        // has its range. A list at its top has nothing to lay out early.
+        if (*place.scroll > 0) {
+            Hopmarks->doItemsLayout();
+            Hopmarks->verticalScrollBar()->setValue(*place.scroll);
+        }
     } else if (index.isValid()) {
         Hopmarks->scrollTo(index, QAbstractItemView::PositionAtCenter);
     }

@@ -6,8 +6,8 @@
 
 /// The list's titles as the view reads them: one row per title, shown as it stands. A title
 /// edited in the view stays as it was here: the edit is reported, and the list is read
-/// again once the folder has the new title. The titles are taken over whole, without a copy, and nothing is kept per row
-/// beside them, so that a folder of 100,000 links is shown as fast as it is read.
+/// again once the folder has the new title. The titles are taken over whole, without a copy, and nothing is kept per
+/// row beside them, so that a folder of 100,000 links is shown as fast as it is read.
 class TitleModel : public QAbstractListModel {
     Q_OBJECT
 public:

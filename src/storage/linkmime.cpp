@@ -26,9 +26,9 @@ QString decoded(const QByteArray& bytes)
         const auto first = static_cast<unsigned char>(bytes[0]);
         const auto second = static_cast<unsigned char>(bytes[1]);
         if (first == 0xFF && second == 0xFE)
-            text = decodedAs(QStringConverter::Utf16LE, QByteArrayView(bytes).mid(2));
+            text = decodedAs(QStringConverter::Utf16LE, QByteArrayView(bytes).sliced(2));
         else if (first == 0xFE && second == 0xFF)
-            text = decodedAs(QStringConverter::Utf16BE, QByteArrayView(bytes).mid(2));
+            text = decodedAs(QStringConverter::Utf16BE, QByteArrayView(bytes).sliced(2));
         else if (first != 0 && second == 0)
             text = decodedAs(QStringConverter::Utf16LE, bytes);
         else if (first == 0 && second != 0)

@@ -72,7 +72,7 @@ void NewItem::createFields()
     Label2 =
         createControl<QLabel>(this, {QStringLiteral("Label2"), QStringLiteral("URL"), {120, 600, 495, 255}, arial});
     Path = createControl<FieldBox>(this,
-                                    {QStringLiteral("Path"), QStringLiteral("http://"), {720, 600, 3255, 285}, arial});
+                                   {QStringLiteral("Path"), QStringLiteral("http://"), {720, 600, 3255, 285}, arial});
     OkBTN = createControl<QPushButton>(this,
                                        {QStringLiteral("OkBTN"), QStringLiteral("&Ok"), {720, 1080, 855, 375}, arial});
     CanBTN = createControl<QPushButton>(

@@ -31,8 +31,9 @@ QByteArray unescaped(QByteArray text)
 QString oneLine(QByteArray data)
 {
     data.replace('\0', QByteArray());
-    return QString::fromUtf8(data).replace(QLatin1Char('\r'), QLatin1String("\\r")).replace(QLatin1Char('\n'),
-                                                                                             QLatin1String("\\n"));
+    return QString::fromUtf8(data)
+        .replace(QLatin1Char('\r'), QLatin1String("\\r"))
+        .replace(QLatin1Char('\n'), QLatin1String("\\n"));
 }
 
 class Source : public QWidget {
@@ -51,9 +52,10 @@ protected:
             return;
         auto* mime = new QMimeData;
         mime->setData(m_format, m_data);
-        QDrag drag(this);
-        drag.setMimeData(mime);
-        const Qt::DropAction action = drag.exec(Qt::CopyAction);
+        // Deleted by Qt once the target has the data, which on X11 is after exec() returns.
+        auto* drag = new QDrag(this);
+        drag->setMimeData(mime);
+        const Qt::DropAction action = drag->exec(Qt::CopyAction);
         QTextStream(stdout) << "drag ended: " << (action == Qt::CopyAction ? "copied" : "not dropped") << Qt::endl;
     }
 

@@ -65,7 +65,7 @@ step_drop_in() {
     drag_on_screen 600 175 "$LIST_X" "$LIST_Y"
     local link
     link="$(link_folder)Debian – the OS"
-    wait_for_file "$link" 10 || fail "no link \"$link\" after the drop; the source said: $(cat "$WORK/peer.out")"
+    wait_for_file "$link" 10 || fail "no link \"$link\" after the drop, only: $(ls "$(link_folder)")"
     expect_file_bytes "$link" '"https://www.debian.org/"\r\n'
     wait_for 5 grep -q "drag ended: copied" "$WORK/peer.out" || fail "the source saw no drop: $(cat "$WORK/peer.out")"
     stop_process "$PEER_PID"
@@ -77,7 +77,7 @@ step_drop_uri_list() {
     start_peer source 500 100 text/uri-list 'https://example.org/page\r\n'
     find_window "Drag source"
     drag_on_screen 600 175 "$LIST_X" "$LIST_Y"
-    wait_for_file "$(link_folder)example.org (2)" 10 || fail "no link \"example.org (2)\" after the drop"
+    wait_for_file "$(link_folder)example.org (2)" 10 || fail "no link \"example.org (2)\" after the drop, only: $(ls "$(link_folder)")"
     expect_file_bytes "$(link_folder)example.org (2)" '"https://example.org/page"\r\n'
     expect_file_bytes "$(link_folder)example.org" '"http://taken.example/"\r\n'
     stop_process "$PEER_PID"

@@ -132,8 +132,9 @@ bool TestListEdit::drop(const QMimeData& data)
 void TestListEdit::renameSelected(const QString& text, Qt::Key key)
 {
     QTest::keyClick(m_f->list(), Qt::Key_F2);
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    auto* editor = m_f->list()->viewport()->findChild<QLineEdit*>();
     QVERIFY(editor);
+    QVERIFY(editor->isVisible());
     QCOMPARE(editor->text(), m_f->selectedTitle());
     editor->selectAll();
     QTest::keyClick(editor, Qt::Key_Backspace);
@@ -169,8 +170,8 @@ void TestListEdit::aDropAddsTheLink_data()
     QTest::newRow("a title made safe as the import makes it")
         << "_NETSCAPE_URL" << QByteArray("http://acdc/\n.AC/DC\xe2\x80\xae live") << "AC-DC live"
         << QByteArray("http://acdc/");
-    QTest::newRow("a taken title gets a number") << "_NETSCAPE_URL" << QByteArray("http://other/\nBeta")
-                                                 << "Beta (2)" << QByteArray("http://other/");
+    QTest::newRow("a taken title gets a number")
+        << "_NETSCAPE_URL" << QByteArray("http://other/\nBeta") << "Beta (2)" << QByteArray("http://other/");
     QTest::newRow("the same link again: added, never replacing")
         << "text/uri-list" << QByteArray("http://alpha/\r\n") << "alpha" << QByteArray("http://alpha/");
 }
@@ -249,7 +250,7 @@ void TestListEdit::aDragOutCarriesTheLink()
 {
     startWithThreeLinks();
     m_f->env.putLinkFile(QStringLiteral("Two words"), linkBytes("http://two/words here"));
-    settle();
+    QTRY_VERIFY(m_f->titles().contains(QStringLiteral("Two words")));
     auto* list = m_f->main()->findChild<LinkList*>(QStringLiteral("Hopmarks"));
     QMap<QString, QByteArray> carried;
     // Connected after the window's own handler, which fills the data first.
@@ -267,7 +268,8 @@ void TestListEdit::aDragOutCarriesTheLink()
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
 
     QCOMPARE(carried.value(QStringLiteral("text/uri-list")), QByteArray("http://two/words%20here\r\n"));
-    QCOMPARE(carried.value(QStringLiteral("text/x-moz-url")), utf16(QStringLiteral("http://two/words%20here\nTwo words")));
+    QCOMPARE(carried.value(QStringLiteral("text/x-moz-url")),
+             utf16(QStringLiteral("http://two/words%20here\nTwo words")));
     QCOMPARE(carried.value(QStringLiteral("text/plain")), QByteArray("http://two/words here"));
     // Dragged out, the link stays.
     QCOMPARE(m_f->env.links(), (QStringList{"Alpha", "Beta", "Gamma", "Two words"}));
@@ -295,9 +297,12 @@ void TestListEdit::f2RefusesAndChangesNothing_data()
 {
     QTest::addColumn<QString>("newTitle");
     QTest::addColumn<QString>("report");
-    QTest::newRow("another link's title") << "Beta" << "Error 58: File already exists: <folder>Beta";
-    QTest::newRow("empty") << "" << "Error 52: Bad file name \"\": a title cannot be empty";
-    QTest::newRow("a path separator") << "a/b" << "Error 52: Bad file name \"a/b\": a title cannot hold a path separator";
+    QTest::newRow("another link's title") << "Beta"
+                                          << "Error 58: File already exists: <folder>Beta";
+    QTest::newRow("empty") << ""
+                           << "Error 52: Bad file name \"\": a title cannot be empty";
+    QTest::newRow("a path separator") << "a/b"
+                                      << "Error 52: Bad file name \"a/b\": a title cannot hold a path separator";
     QTest::newRow("a leading dot") << ".hidden"
                                    << "Error 52: Bad file name \".hidden\": a title cannot start with a dot (the list "
                                       "would not show it)";
@@ -372,8 +377,12 @@ void TestListEdit::theDeleteKeyDeletes_data()
     QTest::addColumn<QString>("deleted");
     QTest::addColumn<QString>("next");
     QTest::addColumn<QString>("opened");
-    QTest::newRow("the next below") << "Beta" << "Gamma" << "http://gamma/";
-    QTest::newRow("the last: the one above") << "Gamma" << "Beta" << "http://beta/";
+    QTest::newRow("the next below") << "Beta"
+                                    << "Gamma"
+                                    << "http://gamma/";
+    QTest::newRow("the last: the one above") << "Gamma"
+                                             << "Beta"
+                                             << "http://beta/";
 }
 
 void TestListEdit::theDeleteKeyDeletes()
@@ -447,11 +456,11 @@ void TestListEdit::anAddShowsTheNewLinkInALongList()
 void TestListEdit::anImportStandsAtTheFirstNewLink()
 {
     startWithThreeLinks();
-    const QString file = m_f->env.putFile(QStringLiteral("bookmarks.html"),
-                                          "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
-                                          "<DT><A HREF=\"http://alpha/\">Alpha</A>\n"
-                                          "<DT><A HREF=\"http://b2/\">Beta</A>\n"
-                                          "<DT><A HREF=\"http://c/\">Charlie</A>\n</DL>\n");
+    const QString file =
+        m_f->env.putFile(QStringLiteral("bookmarks.html"), "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
+                                                           "<DT><A HREF=\"http://alpha/\">Alpha</A>\n"
+                                                           "<DT><A HREF=\"http://b2/\">Beta</A>\n"
+                                                           "<DT><A HREF=\"http://c/\">Charlie</A>\n</DL>\n");
     m_f->seams.answers << file;
 
     m_f->choose("mnuImport");

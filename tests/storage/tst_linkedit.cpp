@@ -60,8 +60,9 @@ void TestLinkEdit::renameRefuses_data()
     QTest::newRow("empty") << "" << int(Error::BadFileName) << "Bad file name \"\": a title cannot be empty";
     QTest::newRow("separator") << "a/b" << int(Error::BadFileName)
                                << "Bad file name \"a/b\": a title cannot hold a path separator";
-    QTest::newRow("leading dot") << ".x" << int(Error::BadFileName)
-                                 << "Bad file name \".x\": a title cannot start with a dot (the list would not show it)";
+    QTest::newRow("leading dot")
+        << ".x" << int(Error::BadFileName)
+        << "Bad file name \".x\": a title cannot start with a dot (the list would not show it)";
     QTest::newRow("control") << "a\tb" << int(Error::BadFileName)
                              << "Bad file name \"a\\tb\": a title cannot hold a control character";
     QTest::newRow("another link") << "Taken" << int(Error::FileExists) << "File already exists: <folder>Taken";
@@ -136,14 +137,27 @@ void TestLinkEdit::addBookmarkNumbersTakenTitles_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("added");
-    QTest::newRow("free") << QStringList{} << "Debian" << "https://www.debian.org/" << "Debian";
-    QTest::newRow("taken") << QStringList{"Debian"} << "Debian" << "https://www.debian.org/" << "Debian (2)";
-    QTest::newRow("taken twice") << QStringList{"Debian", "Debian (2)"} << "Debian" << "https://x/" << "Debian (3)";
-    QTest::newRow("taken by a folder")
-        << QStringList{"Debian/"} << "Debian" << "https://x/" << "Debian (2)";
-    QTest::newRow("no title: the host") << QStringList{} << "" << "https://www.debian.org/x" << "www.debian.org";
-    QTest::newRow("the import's rules") << QStringList{} << "  .AC/DC\t live " << "http://x/" << "AC-DC  live";
-    QTest::newRow("URL made as the import makes it") << QStringList{} << "T" << " http://x/\n " << "T";
+    QTest::newRow("free") << QStringList{} << "Debian"
+                          << "https://www.debian.org/"
+                          << "Debian";
+    QTest::newRow("taken") << QStringList{"Debian"} << "Debian"
+                           << "https://www.debian.org/"
+                           << "Debian (2)";
+    QTest::newRow("taken twice") << QStringList{"Debian", "Debian (2)"} << "Debian"
+                                 << "https://x/"
+                                 << "Debian (3)";
+    QTest::newRow("taken by a folder") << QStringList{"Debian/"} << "Debian"
+                                       << "https://x/"
+                                       << "Debian (2)";
+    QTest::newRow("no title: the host") << QStringList{} << ""
+                                        << "https://www.debian.org/x"
+                                        << "www.debian.org";
+    QTest::newRow("the import's rules") << QStringList{} << "  .AC/DC\t live "
+                                        << "http://x/"
+                                        << "AC-DC  live";
+    QTest::newRow("URL made as the import makes it") << QStringList{} << "T"
+                                                     << " http://x/\n "
+                                                     << "T";
 }
 
 void TestLinkEdit::addBookmarkNumbersTakenTitles()

@@ -59,8 +59,8 @@ void TestLinkMime::links_data()
                                     << QStringList{"A | http://a/"};
     QTest::newRow("_NETSCAPE_URL") << QStringList{netscape} << QByteArrayList{"http://a/x\nA title \xc3\xa9"}
                                    << QStringList{"A title é | http://a/x"};
-    QTest::newRow("_NETSCAPE_URL without a title") << QStringList{netscape} << QByteArrayList{"http://a/x"}
-                                                   << QStringList{" | http://a/x"};
+    QTest::newRow("_NETSCAPE_URL without a title")
+        << QStringList{netscape} << QByteArrayList{"http://a/x"} << QStringList{" | http://a/x"};
     QTest::newRow("html: the anchor's text")
         << QStringList{html}
         << QByteArrayList{"<meta charset=\"utf-8\"><a href=\"https://e.org/x?a=1&amp;b=2\">Example &amp; co</a>"}
@@ -80,13 +80,14 @@ void TestLinkMime::links_data()
     QTest::newRow("plain text, another scheme: for the caller to refuse")
         << QStringList{text} << QByteArrayList{"javascript:alert(1)"} << QStringList{" | javascript:alert(1)"};
     QTest::newRow("plain text that is no URL") << QStringList{text} << QByteArrayList{"hello world"} << QStringList{};
-    QTest::newRow("plain text around a URL") << QStringList{text} << QByteArrayList{"see https://a/ there"}
-                                             << QStringList{};
-    QTest::newRow("plain text, a URL and a word") << QStringList{text} << QByteArrayList{"https://a/\nword"}
-                                                  << QStringList{};
+    QTest::newRow("plain text around a URL")
+        << QStringList{text} << QByteArrayList{"see https://a/ there"} << QStringList{};
+    QTest::newRow("plain text, a URL and a word")
+        << QStringList{text} << QByteArrayList{"https://a/\nword"} << QStringList{};
     QTest::newRow("the title-carrying format first")
         << QStringList{text, uris, html, netscape}
-        << QByteArrayList{"http://a/", "http://a/\r\n", "<a href=\"http://a/\">From html</a>", "http://a/\nFrom netscape"}
+        << QByteArrayList{"http://a/", "http://a/\r\n", "<a href=\"http://a/\">From html</a>",
+                          "http://a/\nFrom netscape"}
         << QStringList{"From netscape | http://a/"};
     QTest::newRow("html before the uri-list")
         << QStringList{uris, html} << QByteArrayList{"http://a/\r\n", "<a href=\"http://a/\">From html</a>"}
@@ -95,8 +96,7 @@ void TestLinkMime::links_data()
         << QStringList{uris, html} << QByteArrayList{"http://a/\r\n", "<img src=\"http://a/i.png\">"}
         << QStringList{" | http://a/"};
     QTest::newRow("nothing") << QStringList{} << QByteArrayList{} << QStringList{};
-    QTest::newRow("an image") << QStringList{QStringLiteral("image/png")} << QByteArrayList{"\x89PNG"}
-                              << QStringList{};
+    QTest::newRow("an image") << QStringList{QStringLiteral("image/png")} << QByteArrayList{"\x89PNG"} << QStringList{};
 }
 
 void TestLinkMime::links()
@@ -117,8 +117,10 @@ void TestLinkMime::put()
     LinkMime::put(data, QStringLiteral("beta – ü"), QStringLiteral("http://beta.example/two words"));
 
     QCOMPARE(data.data(QStringLiteral("text/uri-list")), QByteArray("http://beta.example/two%20words\r\n"));
-    QCOMPARE(data.data(QStringLiteral("text/x-moz-url")), utf16(QStringLiteral("http://beta.example/two%20words\nbeta – ü")));
-    QCOMPARE(data.data(QStringLiteral("_NETSCAPE_URL")), QStringLiteral("http://beta.example/two%20words\nbeta – ü").toUtf8());
+    QCOMPARE(data.data(QStringLiteral("text/x-moz-url")),
+             utf16(QStringLiteral("http://beta.example/two%20words\nbeta – ü")));
+    QCOMPARE(data.data(QStringLiteral("_NETSCAPE_URL")),
+             QStringLiteral("http://beta.example/two%20words\nbeta – ü").toUtf8());
     QCOMPARE(data.text(), QStringLiteral("http://beta.example/two words"));
     QCOMPARE(data.urls(), QList<QUrl>{QUrl(QStringLiteral("http://beta.example/two%20words"))});
     // What we give, we take.
