@@ -65,7 +65,9 @@ private slots:
     void aDeleteKeepsTheScrollPosition();
     void enterAfterAnAddOpensTheNewLink();
     void anAddShowsTheNewLinkInALongList();
+    void anImportStandsAtTheFirstNewLink_data();
     void anImportStandsAtTheFirstNewLink();
+    void aCancelledFileCommandKeepsThePlace();
     void anEmptyListShowsAHint();
 
 private:
@@ -453,21 +455,54 @@ void TestListEdit::anAddShowsTheNewLinkInALongList()
     QVERIFY(rowIsShown(QStringLiteral("Link 250 new")));
 }
 
+void TestListEdit::anImportStandsAtTheFirstNewLink_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QString>("selected");
+    // A bookmark already there is skipped; a taken title gets a number.
+    QTest::newRow("bookmarks") << QByteArray("<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
+                                             "<DT><A HREF=\"http://alpha/\">Alpha</A>\n"
+                                             "<DT><A HREF=\"http://b2/\">Beta</A>\n"
+                                             "<DT><A HREF=\"http://c/\">Charlie</A>\n</DL>\n")
+                               << QStringList{"Alpha", "Beta", "Beta (2)", "Charlie", "Gamma"} << "Beta (2)";
+    QTest::newRow("book") << QByteArray(
+                                 "\"Delta\",\"http://d/\",\"Charlie\",\"http://c/\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n")
+                          << QStringList{"Alpha", "Beta", "Charlie", "Delta", "Gamma"} << "Delta";
+}
+
 void TestListEdit::anImportStandsAtTheFirstNewLink()
 {
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, titles);
+    QFETCH(QString, selected);
     startWithThreeLinks();
-    const QString file =
-        m_f->env.putFile(QStringLiteral("bookmarks.html"), "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
-                                                           "<DT><A HREF=\"http://alpha/\">Alpha</A>\n"
-                                                           "<DT><A HREF=\"http://b2/\">Beta</A>\n"
-                                                           "<DT><A HREF=\"http://c/\">Charlie</A>\n</DL>\n");
-    m_f->seams.answers << file;
+    m_f->select(QStringLiteral("Alpha"));
+    m_f->seams.answers << m_f->env.putFile(QStringLiteral("import.file"), file);
 
     m_f->choose("mnuImport");
     settle();
 
-    QCOMPARE(m_f->titles(), (QStringList{"Alpha", "Beta", "Beta (2)", "Charlie", "Gamma"}));
-    QCOMPARE(m_f->selectedTitle(), QStringLiteral("Beta (2)"));
+    QCOMPARE(m_f->titles(), titles);
+    QCOMPARE(m_f->selectedTitle(), selected);
+}
+
+void TestListEdit::aCancelledFileCommandKeepsThePlace()
+{
+    startWithManyLinks(300);
+    QListView* view = m_f->list();
+    view->verticalScrollBar()->setValue(120);
+    const int scrolled = view->verticalScrollBar()->value();
+    const QString title = view->indexAt(QPoint(5, 5)).data().toString();
+    m_f->select(title);
+
+    // Browser... unloads the window for its dialog, which is cancelled, and loads it again.
+    m_f->choose("mnuOptions");
+    settle();
+
+    QCOMPARE(m_f->seams.dialogs.size(), 1);
+    QCOMPARE(m_f->selectedTitle(), title);
+    QCOMPARE(m_f->list()->verticalScrollBar()->value(), scrolled);
 }
 
 void TestListEdit::anEmptyListShowsAHint()
