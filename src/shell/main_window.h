@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "bookmarks.h"
-
 #include <QList>
 #include <QWidget>
 
@@ -16,6 +14,9 @@ class QMimeData;
 class TitleModel;
 class Tray;
 struct ListPlace;
+namespace Bookmarks {
+struct Bookmark;
+}
 
 /// The main window: the titles of the link folder in a tiny borderless list, above a black
 /// strip that carries the product's name and three glyph buttons.
