@@ -218,7 +218,7 @@ QString addBookmark(const QString& folder, const QString& title, const QString& 
             return candidate;
         } catch (const Error& error) {
             // Taken since the look: the next number.
-            if (error.number() != Error::FileExists)
+            if (error.number() != Error::FileAlreadyExists)
                 throw;
         }
     }
@@ -259,7 +259,11 @@ QString ImportSummary::text() const
 
 ImportSummary importBookmarks(const QString& path, const QString& folder, const Progress& progress)
 {
-    const ParsedFile file = readFile(path);
+    return importBookmarks(readFile(path), folder, progress);
+}
+
+ImportSummary importBookmarks(const ParsedFile& file, const QString& folder, const Progress& progress)
+{
     FolderContents contents = readFolder(folder);
     ImportSummary summary;
     summary.cut = file.cut;
@@ -303,6 +307,14 @@ ImportSummary importBookmarks(const QString& path, const QString& folder, const 
 
 int exportLinks(const QString& folder, const QString& path)
 {
+    int count = 0;
+    const QByteArray html = exportHtml(folder, &count);
+    Records::writeFile(path, html, Files::AtLink::Follow);
+    return count;
+}
+
+QByteArray exportHtml(const QString& folder, int* count)
+{
     QByteArray html = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
                       "<!-- Written by Hopmark: the links of its link folder. -->\n"
                       "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
@@ -311,7 +323,7 @@ int exportLinks(const QString& folder, const QString& path)
                       "<DL><p>\n"
                       "    <DT><H3>Hopmark</H3>\n"
                       "    <DL><p>\n";
-    int count = 0;
+    *count = 0;
     for (const QString& title : Links::listLinks(folder)) {
         QString url;
         try {
@@ -324,12 +336,11 @@ int exportLinks(const QString& folder, const QString& path)
         }
         html +=
             "        <DT><A HREF=\"" + url.toHtmlEscaped().toUtf8() + "\">" + title.toHtmlEscaped().toUtf8() + "</A>\n";
-        ++count;
+        ++*count;
     }
     html += "    </DL><p>\n"
             "</DL><p>\n";
-    Records::writeFile(path, html, Files::AtLink::Follow);
-    return count;
+    return html;
 }
 
 } // namespace Bookmarks

@@ -30,12 +30,12 @@ enum class AtLink {
 void writeWhole(const QString& path, const QByteArray& bytes, AtLink atLink);
 
 /// Writes `bytes` as a new file `path`, as writeWhole() does, but never in place of a file
-/// (or anything else) of that name: Error::FileExists when the name is taken, also when it is
+/// (or anything else) of that name: Error::FileAlreadyExists when the name is taken, also when it is
 /// taken only while the file is written.
 void writeNew(const QString& path, const QByteArray& bytes);
 
 /// Gives the file `from` the name `to` in one step; a symbolic link is renamed itself. Never
-/// replaces: Error::FileExists when `to` is taken, also by a file that appears meanwhile.
+/// replaces: Error::FileAlreadyExists when `to` is taken, also by a file that appears meanwhile.
 /// Error::FileNotFound when `from` is gone.
 void renameNoReplace(const QString& from, const QString& to);
 
@@ -79,11 +79,18 @@ void openRegular(QFile& file, const QString& path);
 /// Deletes the file `path`; a symbolic link is deleted itself, not what it points to.
 void remove(const QString& path);
 
-/// Moves the file `path` to the desktop's trash (on Linux the freedesktop.org home trash),
-/// from where the user can restore it; where there is no trash for it (another file system,
-/// or no usable Trash folder), deletes it as remove() does. A symbolic link goes itself, never what it points to.
+/// Moves the file `path` to the desktop's trash (Trash::put), from where the user can restore
+/// it; where the trash cannot take it (another file system, no usable Trash folder, a full
+/// disk), deletes it as remove() does. A symbolic link goes itself, never what it points to.
 /// Error::FileNotFound when the file is gone.
 void trash(const QString& path);
+
+/// Writes `bytes` as the whole new contents of `path`, as writeWhole() does with
+/// AtLink::Replace, and moves the file it replaces to the desktop's trash in the same step:
+/// afterwards `path` holds the new contents and the old file is in the trash, or nothing has
+/// changed and the error says why. Where the trash cannot take the old file, it is replaced
+/// without it, as trash() deletes such a file.
+void replaceIntoTrash(const QString& path, const QByteArray& bytes);
 
 /// The names of the regular files in `folder` (a symbolic link counts when it points to
 /// one), unsorted. Hidden names (a leading dot) are left out, and so are names that are not

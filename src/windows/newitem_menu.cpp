@@ -137,7 +137,7 @@ void NewItem::mnuImport_Click()
             const QString first = Books::readBook(book).constFirst();
             if (Books::importBook(book) == Books::ImportOutcome::NotABook) {
                 MessageBox::show(exporter.boxParent(), MessageBox::Icon::Information, QStringLiteral("Bad book"),
-                                 book + QStringLiteral(" is empty or not a valid book!"));
+                                 Error::quoted(book) + QStringLiteral(" is empty or not a valid book!"));
                 return;
             }
             m_program.placeList({first, std::nullopt});
@@ -165,7 +165,7 @@ void NewItem::mnuExportLinks_Click()
             MessageBox::show(exporter.boxParent(), MessageBox::Icon::Information, QStringLiteral("Export All Links"),
                              QStringLiteral("%1 written to %2.")
                                  .arg(count == 1 ? QStringLiteral("1 link") : QStringLiteral("%1 links").arg(count),
-                                      QDir::toNativeSeparators(path)));
+                                      Error::quoted(QDir::toNativeSeparators(path))));
         });
     });
 }

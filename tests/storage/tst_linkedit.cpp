@@ -65,10 +65,10 @@ void TestLinkEdit::renameRefuses_data()
         << "Bad file name \".x\": a title cannot start with a dot (the list would not show it)";
     QTest::newRow("control") << "a\tb" << int(Error::BadFileName)
                              << "Bad file name \"a\\tb\": a title cannot hold a control character";
-    QTest::newRow("another link") << "Taken" << int(Error::FileExists) << "File already exists: <folder>Taken";
-    QTest::newRow("a folder") << "Folder" << int(Error::FileExists) << "File already exists: <folder>Folder";
+    QTest::newRow("another link") << "Taken" << int(Error::FileAlreadyExists) << "File already exists: <folder>Taken";
+    QTest::newRow("a folder") << "Folder" << int(Error::FileAlreadyExists) << "File already exists: <folder>Folder";
     QTest::newRow("a dangling symbolic link")
-        << "Dangling" << int(Error::FileExists) << "File already exists: <folder>Dangling";
+        << "Dangling" << int(Error::FileAlreadyExists) << "File already exists: <folder>Dangling";
 }
 
 void TestLinkEdit::renameRefuses()
@@ -124,7 +124,7 @@ void TestLinkEdit::writeNewLinkNeverReplaces()
     const qint32 number =
         errorOf([&] { Links::writeNewLink(env.linkFolder(), QStringLiteral("Home"), QStringLiteral("http://new/")); });
 
-    QCOMPARE(number, taken ? qint32(Error::FileExists) : 0);
+    QCOMPARE(number, taken ? qint32(Error::FileAlreadyExists) : 0);
     QCOMPARE(env.linkFileBytes(QStringLiteral("Home")),
              taken ? QByteArray("\"http://old/\"\r\n") : QByteArray("\"http://new/\"\r\n"));
     // No temporary file is left behind either way.
