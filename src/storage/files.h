@@ -82,4 +82,7 @@ void trash(const QString& path);
 /// it cannot be read.
 QStringList regularFileNames(const QString& folder);
 
+/// `name` as the folder's file system compares names: two names with the same key are one file.
+QString nameKey(const QString& name);
+
 } // namespace Files

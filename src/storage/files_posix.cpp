@@ -1,20 +1,18 @@
 // SPDX-License-Identifier: MIT
+// The Files operations on POSIX systems: the system calls themselves, so that a write is
+// synced and renamed into place and a read never opens a pipe or device.
 #include "files.h"
 
 #include "error.h"
 #include "fileerror.h"
+#include "files_common.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
 #include <QStandardPaths>
-
-#ifdef Q_OS_WIN
-#include <QDirIterator>
-#include <QSaveFile>
-#else
-#include <QCryptographicHash>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -26,110 +24,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
-#endif
-
-namespace {
-
-Error notRegular(const QString& path)
-{
-    const Error error = Error::forFile(Error::PathFileAccess, QDir::toNativeSeparators(path));
-    return Error(error.number(), error.description() + QStringLiteral(" (not a regular file)"));
-}
-
-/// The file a chain of symbolic links ends at (the last name when it dangles).
-QString followed(const QString& path)
-{
-    QString target = path;
-    // As many steps as the system itself would take before giving up on a loop.
-    for (int step = 0; step < 40; ++step) {
-        const QFileInfo info(target);
-        if (!info.isSymLink())
-            break;
-        target = info.symLinkTarget();
-    }
-    return target;
-}
-
-} // namespace
-
-#ifdef Q_OS_WIN
-
-namespace Files {
-
-void writeWhole(const QString& path, const QByteArray& bytes, AtLink atLink)
-{
-    const QString target = atLink == AtLink::Follow ? followed(path) : path;
-    QSaveFile file(target);
-    // Writing in place would leave a partial file behind when the write fails.
-    file.setDirectWriteFallback(false);
-    // Unbuffered, so that a failed write shows here and not only inside commit().
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw fileError(path, file);
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const Error error = fileError(path, file);
-        file.cancelWriting();
-        throw error;
-    }
-    if (!file.commit())
-        throw fileError(path, file);
-}
-
-Batch::~Batch() = default;
-
-void Batch::write(const QString& path, const QByteArray& bytes)
-{
-    // No cheaper sync to share here: each file is written whole on its own.
-    writeWhole(path, bytes, AtLink::Replace);
-}
-
-void Batch::commit() {}
-
-void Batch::discard() {}
-
-void openRegular(QFile& file, const QString& path)
-{
-    const QFileInfo info(path);
-    if (info.exists() && !info.isFile())
-        throw notRegular(path);
-    file.setFileName(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw fileError(path, file);
-}
-
-void remove(const QString& path)
-{
-    QFile file(path);
-    if (!file.remove())
-        throw fileError(path, file);
-}
-
-void trash(const QString& path)
-{
-    if (!QFileInfo(path).exists())
-        throw Error::forFile(Error::FileNotFound, QDir::toNativeSeparators(path));
-    if (!QFile::moveToTrash(path))
-        remove(path);
-}
-
-QStringList regularFileNames(const QString& folder)
-{
-    const QFileInfo info(folder);
-    if (!info.isDir())
-        throw Error::forFile(Error::PathNotFound, QDir::toNativeSeparators(folder));
-    if (!info.isReadable())
-        throw Error::forFile(Error::PermissionDenied, QDir::toNativeSeparators(folder));
-    QStringList names;
-    QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        names.append(it.fileName());
-    }
-    return names;
-}
-
-} // namespace Files
-
-#else
 
 namespace {
 
@@ -450,6 +344,14 @@ QStringList regularFileNames(const QString& folder)
     return names;
 }
 
-} // namespace Files
-
+QString nameKey(const QString& name)
+{
+#ifdef Q_OS_DARWIN
+    // Its file systems compare names without regard to case by default.
+    return name.toCaseFolded();
+#else
+    return name;
 #endif
+}
+
+} // namespace Files

@@ -1,0 +1,94 @@
+// SPDX-License-Identifier: MIT
+// The Files operations on Windows, through Qt's own file classes.
+#include "files.h"
+
+#include "error.h"
+#include "fileerror.h"
+#include "files_common.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace Files {
+
+void writeWhole(const QString& path, const QByteArray& bytes, AtLink atLink)
+{
+    const QString target = atLink == AtLink::Follow ? followed(path) : path;
+    QSaveFile file(target);
+    // Writing in place would leave a partial file behind when the write fails.
+    file.setDirectWriteFallback(false);
+    // Unbuffered, so that a failed write shows here and not only inside commit().
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        throw fileError(path, file);
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        const Error error = fileError(path, file);
+        file.cancelWriting();
+        throw error;
+    }
+    if (!file.commit())
+        throw fileError(path, file);
+}
+
+Batch::~Batch() = default;
+
+void Batch::write(const QString& path, const QByteArray& bytes)
+{
+    // No cheaper sync to share here: each file is written whole on its own.
+    writeWhole(path, bytes, AtLink::Replace);
+}
+
+void Batch::commit() {}
+
+void Batch::discard() {}
+
+void openRegular(QFile& file, const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.exists() && !info.isFile())
+        throw notRegular(path);
+    file.setFileName(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw fileError(path, file);
+}
+
+void remove(const QString& path)
+{
+    QFile file(path);
+    if (!file.remove())
+        throw fileError(path, file);
+}
+
+void trash(const QString& path)
+{
+    if (!QFileInfo(path).exists())
+        throw Error::forFile(Error::FileNotFound, QDir::toNativeSeparators(path));
+    if (!QFile::moveToTrash(path))
+        remove(path);
+}
+
+QStringList regularFileNames(const QString& folder)
+{
+    const QFileInfo info(folder);
+    if (!info.isDir())
+        throw Error::forFile(Error::PathNotFound, QDir::toNativeSeparators(folder));
+    if (!info.isReadable())
+        throw Error::forFile(Error::PermissionDenied, QDir::toNativeSeparators(folder));
+    QStringList names;
+    QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        names.append(it.fileName());
+    }
+    return names;
+}
+
+QString nameKey(const QString& name)
+{
+    // NTFS compares names without regard to case.
+    return name.toCaseFolded();
+}
+
+} // namespace Files
