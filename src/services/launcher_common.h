@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// What launcher.cpp shares with the platform bodies of Launcher (launcher_posix.cpp,
+// launcher_windows.cpp).
+namespace Launcher {
+
+/// Whether there is a program at `program`; a bare name is looked up on the PATH.
+bool programExists(const QString& program);
+
+/// Starts `program` the platform's own way, with what start() promises.
+void startProgram(const QString& program, const QStringList& arguments);
+
+} // namespace Launcher
