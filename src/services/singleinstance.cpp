@@ -129,11 +129,6 @@ bool SingleInstance::handOver()
     return handed;
 }
 
-bool SingleInstance::isListening() const
-{
-    return m_fd >= 0;
-}
-
 bool SingleInstance::askRunningCopy() const
 {
     const auto address = addressOf(m_path);

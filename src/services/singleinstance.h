@@ -23,8 +23,6 @@ public:
     /// later starts ask, and false. A socket left behind by a copy that crashed never stops
     /// a start; if this copy cannot listen, it runs anyway.
     bool handOver();
-    /// Whether this copy answers later starts.
-    bool isListening() const;
 
     /// The socket of this user on this display, in the user's runtime folder, which is the
     /// user's own (mode 0700), with the user id and the display in its name.

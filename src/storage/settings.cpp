@@ -147,28 +147,6 @@ float toSingle(const QVariant& data, const QString& valueName)
     return float(value);
 }
 
-WindowPosition readWindowPosition()
-{
-    return readWindowPosition(SettingsKey::open(Keys::Settings));
-}
-
-void writeWindowPosition(WindowPosition position)
-{
-    SettingsKey key = SettingsKey::open(Keys::Settings);
-    writeWindowPosition(key, position);
-}
-
-QString readBrowser()
-{
-    return readBrowser(SettingsKey::open(Keys::Settings));
-}
-
-void writeBrowser(const QString& program)
-{
-    SettingsKey key = SettingsKey::open(Keys::Settings);
-    writeBrowser(key, program);
-}
-
 QString linkFolderPath(const QString& winDir)
 {
     const QChar separator = QDir::separator();

@@ -248,7 +248,7 @@ void TestNewItem::okWritesTheLink()
     QCOMPARE(f.env.linkFileBytes(title), bytes);
     // The list refresh, then the window goes.
     QCOMPARE(f.titles(), QStringList{title});
-    QCOMPARE(f.program.loadedNewItem(), nullptr);
+    QCOMPARE(f.loadedNewItem(), nullptr);
     settle();
     QVERIFY(!w);
     QVERIFY(!main);
@@ -335,7 +335,7 @@ void TestNewItem::okFailureKeepsTheTexts()
     // Nothing written, the list not refreshed, the window still up with what was typed.
     QCOMPARE(f.env.links(), before);
     QCOMPARE(f.main(), main.data());
-    QCOMPARE(f.program.loadedNewItem(), &w);
+    QCOMPARE(f.loadedNewItem(), &w);
     QVERIFY(w.isVisible());
     QCOMPARE(nickname(w)->text(), title);
     QCOMPARE(path(w)->text(), QStringLiteral("http://a/b"));
@@ -432,7 +432,7 @@ void TestNewItem::cancelAndCloseBoxWriteNothing()
         QTest::mouseClick(button(*w, "CanBTN"), Qt::LeftButton);
 
     QVERIFY(!w->isVisible());
-    QCOMPARE(f.program.loadedNewItem(), nullptr);
+    QCOMPARE(f.loadedNewItem(), nullptr);
     settle();
     QVERIFY(!w);
     QVERIFY(f.env.links().isEmpty());
@@ -468,7 +468,7 @@ void TestNewItem::enterPressesOk()
     QCOMPARE(QApplication::focusWidget(), target);
     QTest::keyClick(target, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
     QCOMPARE(f.env.links(), QStringList{"Keyed"});
-    QCOMPARE(f.program.loadedNewItem(), nullptr);
+    QCOMPARE(f.loadedNewItem(), nullptr);
 }
 
 void TestNewItem::enterOnCancelCancels()
@@ -480,7 +480,7 @@ void TestNewItem::enterOnCancelCancels()
     button(w, "CanBTN")->setFocus();
     QTest::keyClick(button(w, "CanBTN"), Qt::Key_Return);
     QVERIFY(f.env.links().isEmpty());
-    QCOMPARE(f.program.loadedNewItem(), nullptr);
+    QCOMPARE(f.loadedNewItem(), nullptr);
 }
 
 void TestNewItem::escapeDoesNothing()
@@ -496,7 +496,7 @@ void TestNewItem::escapeDoesNothing()
     }
     settle();
     QVERIFY(w.isVisible());
-    QCOMPARE(f.program.loadedNewItem(), &w);
+    QCOMPARE(f.loadedNewItem(), &w);
     QCOMPARE(nickname(w)->text(), QStringLiteral("Typed"));
     QCOMPARE(path(w)->text(), QStringLiteral("http://typed/"));
     QVERIFY(f.env.links().isEmpty());

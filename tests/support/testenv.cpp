@@ -120,3 +120,29 @@ QStringList TestEnvironment::entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
+
+namespace Stored {
+
+WindowPosition windowPosition()
+{
+    return readWindowPosition(SettingsKey::open(Keys::Settings));
+}
+
+void setWindowPosition(WindowPosition position)
+{
+    SettingsKey key = SettingsKey::open(Keys::Settings);
+    writeWindowPosition(key, position);
+}
+
+QString browser()
+{
+    return readBrowser(SettingsKey::open(Keys::Settings));
+}
+
+void setBrowser(const QString& program)
+{
+    SettingsKey key = SettingsKey::open(Keys::Settings);
+    writeBrowser(key, program);
+}
+
+} // namespace Stored

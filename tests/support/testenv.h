@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "settings.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -46,3 +48,12 @@ private:
     QByteArray m_oldConfig, m_oldData;
     bool m_configWasSet = false, m_dataWasSet = false;
 };
+
+/// The values of the settings key as the program reads and writes them, each through the key
+/// opened afresh.
+namespace Stored {
+WindowPosition windowPosition();
+void setWindowPosition(WindowPosition position);
+QString browser();
+void setBrowser(const QString& program);
+} // namespace Stored
