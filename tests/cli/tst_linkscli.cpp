@@ -2,6 +2,7 @@
 // The real hopmark-links, run as a script runs it, in a temporary store.
 #include "books.h"
 #include "error.h"
+#include "fakebrowser.h"
 #include "links.h"
 #include "settings.h"
 #include "testenv.h"
@@ -38,21 +39,6 @@ Outcome runLinks(const QStringList& arguments)
 QString native(const QString& path)
 {
     return QDir::toNativeSeparators(path);
-}
-
-/// A browser that writes the arguments it is started with to a file, one a line.
-QString fakeBrowser(const TestEnvironment& env)
-{
-    const QString path =
-        env.putFile(QStringLiteral("browser.sh"), "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.argv.tmp\"\n"
-                                                  "mv \"$0.argv.tmp\" \"$0.argv\"\n");
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return path;
-}
-
-QByteArray startedWith(const QString& browser)
-{
-    return TestEnvironment::readAll(browser + QStringLiteral(".argv"));
 }
 
 const QByteArray bookmarkFile = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
@@ -246,14 +232,15 @@ void TestLinksCli::openStartsTheBrowser()
     QFETCH(QString, title);
     QFETCH(QString, url);
     TestEnvironment env;
-    const QString browser = fakeBrowser(env);
-    env.provision(1200, 300, browser);
+    const FakeBrowser browser(env.root() + QStringLiteral("/browser"));
+    env.provision(1200, 300, browser.path());
     Links::writeLink(env.linkFolder(), title, url);
 
     const Outcome outcome = runLinks({QStringLiteral("open"), QStringLiteral("--"), title});
     QCOMPARE(outcome.err, QByteArray());
     QCOMPARE(outcome.status, 0);
-    QTRY_COMPARE(startedWith(browser), url.toUtf8() + '\n');
+    QTRY_VERIFY(browser.started());
+    QCOMPARE(browser.lastStart().arguments, QStringList{url});
 }
 
 void TestLinksCli::openRefuses_data()
@@ -280,8 +267,8 @@ void TestLinksCli::openRefuses()
     QFETCH(QByteArray, linkFile);
     QFETCH(QString, message);
     TestEnvironment env;
-    const QString fake = fakeBrowser(env);
-    browser.replace(QLatin1String("<fake>"), fake).replace(QLatin1String("<root>"), env.root());
+    const FakeBrowser fake(env.root() + QStringLiteral("/browser"));
+    browser.replace(QLatin1String("<fake>"), fake.path()).replace(QLatin1String("<root>"), env.root());
     env.provision(1200, 300, browser);
     if (!linkFile.isNull())
         env.putLinkFile(QStringLiteral("Home"), linkFile);
@@ -292,21 +279,21 @@ void TestLinksCli::openRefuses()
     const Outcome outcome = runLinks({QStringLiteral("open"), QStringLiteral("Home")});
     QCOMPARE(outcome.status, 1);
     QCOMPARE(QString::fromUtf8(outcome.err), QStringLiteral("hopmark-links: ") + message + u'\n');
-    QVERIFY(!QFile::exists(fake + QStringLiteral(".argv")));
+    QVERIFY(!fake.started());
 }
 
 void TestLinksCli::pickerOneLiner()
 {
     // As the README shows it, with grep picking the line in place of rofi or dmenu.
     TestEnvironment env;
-    const QString browser = fakeBrowser(env);
-    env.provision(1200, 300, browser);
+    const FakeBrowser browser(env.root() + QStringLiteral("/browser"));
+    env.provision(1200, 300, browser.path());
     Links::writeLink(env.linkFolder(), QStringLiteral("  Two  blanks 'quoted' \\"), QStringLiteral("http://two/"));
     Links::writeLink(env.linkFolder(), QStringLiteral("-Dash"), QStringLiteral("http://dash/"));
     Links::writeLink(env.linkFolder(), QStringLiteral("Other"), QStringLiteral("http://other/"));
 
     for (const auto& [pick, url] : {std::pair{"Two", "http://two/"}, std::pair{"Dash", "http://dash/"}}) {
-        QFile::remove(browser + QStringLiteral(".argv"));
+        browser.forget();
         QProcess shell;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("PATH"), QFileInfo(QStringLiteral(HOPMARK_LINKS)).absolutePath() + u':' +
@@ -320,7 +307,8 @@ void TestLinksCli::pickerOneLiner()
         QVERIFY(shell.waitForFinished(60000));
         QCOMPARE(shell.readAllStandardError(), QByteArray());
         QCOMPARE(shell.exitCode(), 0);
-        QTRY_COMPARE(startedWith(browser), QByteArray(url) + '\n');
+        QTRY_VERIFY(browser.started());
+        QCOMPARE(browser.lastStart().arguments, QStringList{QString::fromLatin1(url)});
     }
 }
 
