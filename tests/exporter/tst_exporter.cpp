@@ -6,6 +6,7 @@
 
 #include "error.h"
 #include "main_window.h"
+#include "noaccess.h"
 
 #include <QDir>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -383,11 +385,13 @@ void TestExporter::unwritableBookKeepsTheTexts()
     const auto unlock = qScopeGuard([&locked] {
         QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     });
+    // Root writes into a read-only folder unless it lays down the rights that let it.
+    std::optional<PermissionsHold> permissions;
     if (book.startsWith(QStringLiteral("/locked"))) {
         QVERIFY(QDir(root).mkdir(QStringLiteral("locked")));
         QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        if (QFileInfo(locked).isWritable())
-            QSKIP("running with rights that ignore folder permissions");
+        if (!permissions.emplace().holds())
+            QSKIP("permissions do not hold for root here: its capabilities cannot be changed");
     }
     book.prepend(root);
 

@@ -7,6 +7,7 @@
 #include "error.h"
 #include "main_window.h"
 #include "newitem.h"
+#include "noaccess.h"
 #include "placement.h"
 #include "settings.h"
 
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+
+#include <optional>
 
 #include <unistd.h>
 
@@ -309,9 +312,12 @@ void TestNewItem::okFailureKeepsTheTexts()
         QVERIFY(QDir(folder).removeRecursively());
     } else if (setUp == QLatin1String("folder Sub")) {
         QVERIFY(QDir(folder).mkdir(QStringLiteral("Sub")));
-    } else if (setUp == QLatin1String("read-only")) {
-        if (::geteuid() == 0)
-            QSKIP("the superuser writes into a read-only folder");
+    }
+    // Root writes into a read-only folder unless it lays down the rights that let it.
+    std::optional<PermissionsHold> permissions;
+    if (setUp == QLatin1String("read-only")) {
+        if (!permissions.emplace().holds())
+            QSKIP("permissions do not hold for root here: its capabilities cannot be changed");
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
     }
     const QStringList before = f.env.links();

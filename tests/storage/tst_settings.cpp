@@ -301,7 +301,7 @@ void TestSettings::failedWrite()
     TinyDisk disk;
     if (fullDisk) {
         if (!disk.mounted())
-            QSKIP("no tmpfs can be mounted here");
+            QSKIP(qPrintable(disk.whyNot()));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk.path())); // the environment restores it
     }
     env.provision(1200, 300, QStringLiteral("/usr/bin/first"));
