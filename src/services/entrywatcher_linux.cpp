@@ -50,9 +50,9 @@ EntryWatcher::~EntryWatcher()
     delete m_watch->notifier;
     if (m_watch->fd < 0)
         return;
-    // Closing an inotify instance that holds watches waits for the kernel's grace period,
-    // 10 to 25 ms; a list refresh makes the window, and with it this watcher, afresh, and
-    // would wait that long for nothing. Nothing here reads the descriptor any more.
+    // Closing an inotify instance that holds watches waits for the kernel's grace period; a
+    // list refresh makes the window, and with it this watcher, afresh, and would wait for
+    // nothing. Nothing here reads the descriptor any more.
     std::thread([fd = m_watch->fd] { ::close(fd); }).detach();
 }
 

@@ -10,7 +10,7 @@ class QSocketNotifier;
 /// the user's private runtime folder; a later copy hands its start over to it and ends.
 ///
 /// The socket is a plain AF_UNIX one watched by a QSocketNotifier: QLocalServer would bring
-/// in QtNetwork, about 2 MiB of the program's peak memory for one line of text.
+/// in QtNetwork, a whole library in the program's memory for one line of text.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:

@@ -14,7 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-/// A file system of 64 KiB (tmpfs) on a temporary folder while it lives, to fill to the last
+/// A tiny file system (tmpfs) on a temporary folder while it lives, to fill to the last
 /// byte: the real "No space left on device". Root mounts it in place. Anyone else gets it from
 /// a child process in a user and mount namespace of its own, where the user may mount a tmpfs;
 /// the test reaches it through the child's root in /proc, as long as the child lives. Where
