@@ -3,15 +3,25 @@
 
 #include "error.h"
 #include "launcher_common.h"
+#include "links.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTimer>
 
 namespace {
 
 Launcher::Starter g_starter;
 
 } // namespace
+
+void Launcher::giveNothing(QObject* context, const Verdict& verdict)
+{
+    QObject* receiver = context ? context : QCoreApplication::instance();
+    if (verdict && receiver)
+        QTimer::singleShot(0, receiver, [verdict] { verdict(std::nullopt); });
+}
 
 bool Launcher::programExists(const QString& program)
 {
@@ -24,25 +34,23 @@ bool Launcher::programExists(const QString& program)
     return info.exists() && !info.isDir();
 }
 
-void Launcher::start(const QString& program, const QStringList& arguments)
+void Launcher::start(const QString& program, const QStringList& arguments, QObject* context, Verdict verdict)
 {
     if (g_starter) {
         g_starter(program, arguments);
+        giveNothing(context, verdict);
         return;
     }
-    startProgram(program, arguments);
+    startProgram(program, arguments, context, std::move(verdict));
 }
 
-void Launcher::openUrl(const QString& browser, const QString& url)
+void Launcher::openUrl(const QString& browser, const QString& url, QObject* context, Verdict verdict)
 {
     if (browser.isEmpty())
         throw Error(Error::ValueNotFound, QStringLiteral("No browser program is chosen: the Browser value is "
                                                          "empty. Choose one with Browser... in the list's menu."));
-    // The browser would take it for one of its options.
-    if (url.startsWith(QLatin1Char('-')))
-        throw Error::standard(Error::InvalidArgument,
-                              QStringLiteral("the browser would take this link for an option: ") + url);
-    start(browser, {url});
+    Links::checkOpenable(url);
+    start(browser, {url}, context, std::move(verdict));
 }
 
 void Launcher::setStarter(Starter starter)

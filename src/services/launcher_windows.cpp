@@ -7,7 +7,7 @@
 
 #include <QProcess>
 
-void Launcher::startProgram(const QString& program, const QStringList& arguments)
+void Launcher::startProgram(const QString& program, const QStringList& arguments, QObject* context, Verdict verdict)
 {
     if (!programExists(program))
         throw Error::forFile(Error::FileNotFound, program);
@@ -20,4 +20,6 @@ void Launcher::startProgram(const QString& program, const QStringList& arguments
         throw Error::standard(Error::ProgramNotStarted,
                               reason.isEmpty() ? program : program + QStringLiteral(" (") + reason + u')');
     }
+    // A detached program cannot be waited for here.
+    giveNothing(context, verdict);
 }

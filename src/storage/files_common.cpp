@@ -1,19 +1,21 @@
 // SPDX-License-Identifier: MIT
 #include "files_common.h"
 
-#include "error.h"
-
 #include <QDir>
 #include <QFileInfo>
 
 namespace Files {
 
-Error notRegular(const QString& path)
+/// Whether there is anything at `path` (a folder's path may end in a separator).
+bool isSomething(QString path)
 {
-    const Error error = Error::forFile(Error::PathFileAccess, QDir::toNativeSeparators(path));
-    return Error(error.number(), error.description() + QStringLiteral(" (not a regular file)"));
+    while (path.size() > 1 && (path.endsWith(u'/') || path.endsWith(QDir::separator())))
+        path.chop(1);
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
 }
 
+/// The file a chain of symbolic links ends at (the last name when it dangles).
 QString followed(const QString& path)
 {
     QString target = path;

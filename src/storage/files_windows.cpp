@@ -5,12 +5,15 @@
 #include "error.h"
 #include "fileerror.h"
 #include "files_common.h"
+#include "trash.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <optional>
 
 namespace Files {
 
@@ -48,7 +51,7 @@ void openRegular(QFile& file, const QString& path)
 {
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
-        throw notRegular(path);
+        throw notRegularFile(path);
     file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly))
         throw fileError(path, file);
@@ -65,13 +68,27 @@ void trash(const QString& path)
 {
     if (!QFileInfo(path).exists())
         throw Error::forFile(Error::FileNotFound, QDir::toNativeSeparators(path));
-    if (!QFile::moveToTrash(path))
+    if (!Trash::put(path))
         remove(path);
+}
+
+void replaceIntoTrash(const QString& path, const QByteArray& bytes)
+{
+    const std::optional<Trash::Trashed> trashed = Trash::put(path);
+    try {
+        writeWhole(path, bytes, AtLink::Replace);
+    } catch (const Error&) {
+        if (trashed)
+            Trash::takeBack(*trashed, path);
+        throw;
+    }
 }
 
 QStringList regularFileNames(const QString& folder)
 {
     const QFileInfo info(folder);
+    if (!info.isDir() && isSomething(folder))
+        throw notFolder(folder);
     if (!info.isDir())
         throw Error::forFile(Error::PathNotFound, QDir::toNativeSeparators(folder));
     if (!info.isReadable())

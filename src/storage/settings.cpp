@@ -28,7 +28,8 @@ Error keyNotFound(const QString& path, const QString& file)
 {
     if (file.isEmpty())
         return Error::standard(Error::KeyNotFound, path);
-    return Error::standard(Error::KeyNotFound, path + QStringLiteral(" (") + QDir::toNativeSeparators(file) + u')');
+    return Error::standard(Error::KeyNotFound,
+                           path + QStringLiteral(" (") + Error::quoted(QDir::toNativeSeparators(file)) + u')');
 }
 
 /// The subkeys below the root, as a list of names; refuses what cannot be a key.
@@ -84,6 +85,15 @@ bool parseSingle(const QString& text, double& value)
     bool ok = false;
     value = text.trimmed().toDouble(&ok);
     return ok;
+}
+
+/// A value as a message quotes it: bytes as bytes, so that one that is no UTF-8 shows as such.
+QString shownValue(const QVariant& data)
+{
+    constexpr qsizetype limit = 80;
+    if (data.typeId() == QMetaType::QByteArray)
+        return Error::quoted(data.toByteArray(), limit);
+    return Error::quoted(toText(data), limit);
 }
 
 QString doubleText(double value)
@@ -142,8 +152,9 @@ float toSingle(const QVariant& data, const QString& valueName)
     }
     // A position out of the float range, or no number at all, is not a position.
     if (!ok || !std::isfinite(value) || !std::isfinite(float(value)))
-        throw Error::standard(Error::TypeMismatch,
-                              QStringLiteral("%1 holds \"%2\", which is not a number").arg(valueName, toText(data)));
+        throw Error::standard(
+            Error::TypeMismatch,
+            QStringLiteral("%1 holds \"%2\", which is not a number").arg(valueName, shownValue(data)));
     return float(value);
 }
 

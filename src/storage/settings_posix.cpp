@@ -39,7 +39,7 @@ QByteArray readKeyFile(const QString& file)
     if (in.error() != QFileDevice::NoError)
         throw fileError(file, in);
     if (text.size() > maxSettingsBytes)
-        throw Error(Error::PathFileAccess, QStringLiteral("Not a settings file: ") + file);
+        throw Error(Error::PathFileAccess, QStringLiteral("Not a settings file: ") + Error::quoted(file));
     return text;
 }
 
@@ -62,8 +62,12 @@ QString SettingsKey::fileFor(const QString& path)
 SettingsKey SettingsKey::open(const QString& path)
 {
     const QString file = fileFor(path);
-    if (!QFileInfo(file).isFile())
+    const QFileInfo info(file);
+    if (!info.exists() && !info.isSymLink())
         throw keyNotFound(path, file);
+    // A file that is there but no settings file is the user's to look at, not setup's to make.
+    if (!info.isFile())
+        throw notRegularFile(file);
     auto store = std::make_unique<Store>(Store{file, IniFile::generalValues(readKeyFile(file))});
     return SettingsKey(path, std::move(store));
 }
@@ -79,7 +83,7 @@ SettingsKey SettingsKey::create(const QString& path)
         if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             throw fileError(file, created);
     } else if (!info.isFile()) {
-        throw Error::forFile(Error::PathFileAccess, file);
+        throw notRegularFile(file);
     }
     return open(path);
 }

@@ -5,12 +5,21 @@
 #include <QFile>
 #include <QFileInfo>
 
-FakeBrowser::FakeBrowser(const QString& path) : m_path(path)
+FakeBrowser::FakeBrowser(const QString& path, int exitStatus, int seconds) : m_path(path)
 {
+    QFile source(QStringLiteral(HOPMARK_FAKE_BROWSER));
+    if (!source.open(QIODevice::ReadOnly))
+        qFatal("cannot read the fake browser %s", HOPMARK_FAKE_BROWSER);
+    QByteArray script = source.readAll();
+    // This copy's own defaults, after the first line; the environment still goes first.
+    const QByteArray defaults = "FAKE_BROWSER_STATUS=${FAKE_BROWSER_STATUS:-" + QByteArray::number(exitStatus) +
+                                "}\nFAKE_BROWSER_SECONDS=${FAKE_BROWSER_SECONDS:-" + QByteArray::number(seconds) +
+                                "}\n";
+    script.insert(script.indexOf('\n') + 1, defaults);
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile::remove(path);
-    if (!QFile::copy(QStringLiteral(HOPMARK_FAKE_BROWSER), path) ||
-        !QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+    QFile copy(path);
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate) || copy.write(script) != script.size() ||
+        !copy.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
         qFatal("cannot put the fake browser at %s", qPrintable(path));
 }
 

@@ -5,12 +5,13 @@
 #include <QStringList>
 
 /// The tests' fake browser (fakebrowser.sh), the same the end-to-end scripts use, put at a
-/// path of the test's choosing. Started, it writes down how, and ends with the status that
-/// FAKE_BROWSER_STATUS gives (0 without it).
+/// path of the test's choosing. Started, it writes down how, and ends.
 class FakeBrowser {
 public:
-    /// Puts the fake browser at `path` (making its folder), runnable by its owner alone.
-    explicit FakeBrowser(const QString& path);
+    /// Puts the fake browser at `path` (making its folder), runnable by its owner alone. It
+    /// keeps running for `seconds` after it has written down its start (a browser that stays
+    /// open), then ends with `exitStatus` (xdg-open ends with 3 when no browser is set up).
+    explicit FakeBrowser(const QString& path, int exitStatus = 0, int seconds = 0);
 
     const QString& path() const { return m_path; }
 

@@ -4,6 +4,7 @@
 #include "settings.h"
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -36,6 +37,21 @@ public:
     QStringList links() const;
     /// Every file and folder below root(), relative to it, sorted.
     QStringList tree() const;
+
+    /// A file in the home trash under dataHome(), with its record read as the trash
+    /// specification says: Path unescaped as a URL's path is, DeletionDate as it stands.
+    struct Trashed {
+        QByteArray bytes;
+        QString path;
+        QString deletionDate;
+        /// The record starts with "[Trash Info]" and has both keys.
+        bool wellFormed = false;
+    };
+    /// The trash's files by their names in it, each with its record.
+    QMap<QString, Trashed> trash() const;
+    /// Puts the trashed file `name` back where its record says, as a file manager does:
+    /// false, with nothing changed, when a file is in its place.
+    bool restoreFromTrash(const QString& name) const;
 
     /// Writes `bytes` to `name` below root(); returns the full path.
     QString putFile(const QString& name, const QByteArray& bytes) const;
