@@ -71,12 +71,13 @@ int open(const QStringList& arguments, const Options&, QTextStream&, QTextStream
     });
     if (!decided)
         loop.exec();
-    if (!failure)
-        return LinksCli::Done;
-    // The hint is ours, on a line of its own; only the description quotes outside text.
-    err << program << ": Error " << failure->number() << ": " << failure->description() << '\n'
-        << Launcher::failureHint << '\n';
-    return LinksCli::Failed;
+    if (failure) {
+        // The hint on a line of its own: an error's description shows a line break escaped.
+        err << program << ": Error " << failure->number() << ": " << failure->description() << '\n'
+            << Launcher::failureHint << '\n';
+        return LinksCli::Failed;
+    }
+    return LinksCli::Done;
 }
 
 int add(const QStringList& arguments, const Options& options, QTextStream&, QTextStream&)

@@ -96,15 +96,8 @@ QString schemeOf(const QString& url)
     return url.left(colon).toLower();
 }
 
-/// Names compared as the folder's file system compares them.
-QString nameKey(const QString& name)
-{
-#if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)
-    return name.toCaseFolded();
-#else
-    return name;
-#endif
-}
+// Names compared as the folder's file system compares them.
+using Files::nameKey;
 
 /// The link folder as the import finds it: every name in it (links or not) and every URL
 /// its links hold, read once.

@@ -99,4 +99,7 @@ void replaceIntoTrash(const QString& path, const QByteArray& bytes);
 /// it cannot be read.
 QStringList regularFileNames(const QString& folder);
 
+/// `name` as the folder's file system compares names: two names with the same key are one file.
+QString nameKey(const QString& name);
+
 } // namespace Files

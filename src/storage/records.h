@@ -49,7 +49,7 @@ public:
 
     static constexpr qsizetype maxFieldBytes = 1 << 20;
     /// Room for the ten longest fields of a book with their quotes, commas and line ends,
-    /// and then some: 12 MiB.
+    /// and then some.
     static constexpr qint64 maxTotalBytes = 12 * maxFieldBytes;
 
 private:

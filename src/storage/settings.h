@@ -68,31 +68,20 @@ struct WindowPosition {
     float left = 0;
 };
 
-/// Reads PositionY, then PositionX, from the settings key.
-WindowPosition readWindowPosition();
-/// Writes PositionY, then PositionX, to the settings key, both in one rewrite of the store.
-/// A store that holds the position already is left as it is.
-void writeWindowPosition(WindowPosition position);
-
-/// The browser program, the Browser value of the settings key.
-QString readBrowser();
-void writeBrowser(const QString& program);
-
 /// The link folder: WinDir, then the native separator, "System", separator, "Hopmark",
 /// separator. Nothing is normalised: a WinDir ending in a separator gives a doubled one.
 QString linkFolderPath(const QString& winDir);
 /// The same, reading WinDir afresh from the Windows setup key.
 QString linkFolderPath();
 
-// The same, reading from or writing to a key the command has opened already: each command
-// opens a key once, at its start, and hands it to what reads or writes it.
+// Each command opens a key once, at its start, and hands it to what reads or writes it.
 
 /// Reads PositionY, then PositionX, from the open settings key.
 WindowPosition readWindowPosition(const SettingsKey& settings);
-/// Writes PositionY, then PositionX, to the open settings key; a value it holds already is not
-/// written again.
+/// Writes PositionY, then PositionX, to the open settings key, both in one rewrite of the
+/// store; a store that holds the position already is left as it is.
 void writeWindowPosition(SettingsKey& settings, WindowPosition position);
-/// The Browser value of the open settings key.
+/// The browser program, the Browser value of the open settings key.
 QString readBrowser(const SettingsKey& settings);
 void writeBrowser(SettingsKey& settings, const QString& program);
 /// The link folder, reading WinDir from the open Windows setup key.

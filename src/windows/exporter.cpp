@@ -30,15 +30,6 @@ Exporter::Exporter(Program& program) : m_program(program)
         setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size(), screen->geometry()));
 }
 
-QString Exporter::initialBookPath()
-{
-#ifdef Q_OS_WIN
-    return QStringLiteral("C:\\hopmark1.hmb");
-#else
-    return QDir::homePath() + QStringLiteral("/hopmark1.hmb");
-#endif
-}
-
 void Exporter::createControls()
 {
     // Page n's title lies 240 + 840 (n - 1) twips from the top, its URL 360 below it.
@@ -93,20 +84,9 @@ void Exporter::createDialogs()
     // Both show at first: a browser's bookmarks.html is what most users come to import.
     const QString importFilter = QStringLiteral("Books and bookmarks (*.hmb *.html *.htm);;Hopmark books (*.hmb);;"
                                                 "Browser bookmarks (*.html *.htm);;All files (*)");
-#ifdef Q_OS_WIN
-    chooseDialog = {QStringLiteral("Choose Browser"), QStringLiteral("Executable (*.exe)"),
-                    QStringLiteral("c:\\program files"), QStringLiteral("exe")};
-    const QString bookFolder = QStringLiteral("C:\\Windows");
-    const QString bookSuffix = QStringLiteral("hmb");
-#else
-    // Programs here have no ".exe": the browser is any executable file, most likely in /usr/bin.
-    // No default suffix: Qt's own dialog would append it to a typed name without looking
-    // whether that name exists, and a book may have been saved without an extension.
-    chooseDialog = {QStringLiteral("Choose Browser"), QStringLiteral("Executable (*)"), QStringLiteral("/usr/bin"),
-                    QString(), true};
-    const QString bookFolder = QDir::homePath();
-    const QString bookSuffix;
-#endif
+    chooseDialog = browserDialog();
+    const QString bookFolder = bookDialogFolder();
+    const QString bookSuffix = bookDialogSuffix();
     // A book is read from an existing file, and written to a new or an existing one.
     importDialog = {QStringLiteral("Import Hopmark Book..."),
                     importFilter,

@@ -21,9 +21,6 @@ public:
     /// Loads the window, hidden, with its fields at their initial texts.
     explicit Exporter(Program& program);
 
-    /// The book path the window starts with.
-    static QString initialBookPath();
-
     /// The file dialogs: the browser program, a book or browser bookmark file to import,
     /// where to export a book, where to write all links as browser bookmarks.
     /// ("export" and "import" cannot name members in C++.)
@@ -51,6 +48,14 @@ protected:
 private:
     void createControls();
     void createDialogs();
+
+    // What each system has its own way (exporter_posix.cpp, exporter_windows.cpp): the book
+    // path the window starts with, the dialog that chooses the browser program, and the
+    // folder the book dialogs start in with the suffix they add to a typed name.
+    static QString initialBookPath();
+    static FileDialogSettings browserDialog();
+    static QString bookDialogFolder();
+    static QString bookDialogSuffix();
 
     /// The ten texts of the book in the order of the file: T1, U1, T2, U2, ... T5, U5.
     QStringList bookFields() const;

@@ -22,15 +22,13 @@ public:
     /// Whether the desktop has a notification area right now.
     static bool available();
 
-    /// The menu the notification area itself shows on a right click (see tray.cpp).
-    QMenu* platformMenu() { return &m_platformMenu; }
-
 private:
     void SysTray_Activated(QSystemTrayIcon::ActivationReason reason);
 
     Program& m_program;
-    // Declared before the icon so that it is destroyed after it: the icon must never refer to
-    // a menu that is gone.
+    // The menu the notification area itself shows on a right click (see tray.cpp). Declared
+    // before the icon so that it is destroyed after it: the icon must never refer to a menu
+    // that is gone.
     QMenu m_platformMenu;
     QSystemTrayIcon m_icon;
 };

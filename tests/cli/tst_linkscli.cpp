@@ -2,6 +2,7 @@
 // The real hopmark-links, run as a script runs it, in a temporary store.
 #include "books.h"
 #include "error.h"
+#include "fakebrowser.h"
 #include "launcher.h"
 #include "links.h"
 #include "settings.h"
@@ -42,16 +43,6 @@ Outcome runLinks(const QStringList& arguments, const QByteArray& input = QByteAr
 QString native(const QString& path)
 {
     return QDir::toNativeSeparators(path);
-}
-
-QString fakeBrowser(const TestEnvironment& env, int exitStatus = 0, int seconds = 0)
-{
-    return env.putBrowser(QStringLiteral("browser.sh"), exitStatus, seconds);
-}
-
-QByteArray startedWith(const QString& browser)
-{
-    return TestEnvironment::startedWith(browser);
 }
 
 const QByteArray bookmarkFile = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
@@ -258,14 +249,15 @@ void TestLinksCli::openStartsTheBrowser()
     QFETCH(QString, title);
     QFETCH(QString, url);
     TestEnvironment env;
-    const QString browser = fakeBrowser(env);
-    env.provision(1200, 300, browser);
+    const FakeBrowser browser(env.root() + QStringLiteral("/browser"));
+    env.provision(1200, 300, browser.path());
     Links::writeLink(env.linkFolder(), title, url);
 
     const Outcome outcome = runLinks({QStringLiteral("open"), QStringLiteral("--"), title});
     QCOMPARE(outcome.err, QByteArray());
     QCOMPARE(outcome.status, 0);
-    QTRY_COMPARE(startedWith(browser), url.toUtf8() + '\n');
+    QTRY_VERIFY(browser.started());
+    QCOMPARE(browser.lastStart().arguments, QStringList{url});
 }
 
 void TestLinksCli::openRefuses_data()
@@ -292,8 +284,8 @@ void TestLinksCli::openRefuses()
     QFETCH(QByteArray, linkFile);
     QFETCH(QString, message);
     TestEnvironment env;
-    const QString fake = fakeBrowser(env);
-    browser.replace(QLatin1String("<fake>"), fake).replace(QLatin1String("<root>"), env.root());
+    const FakeBrowser fake(env.root() + QStringLiteral("/browser"));
+    browser.replace(QLatin1String("<fake>"), fake.path()).replace(QLatin1String("<root>"), env.root());
     env.provision(1200, 300, browser);
     if (!linkFile.isNull())
         env.putLinkFile(QStringLiteral("Home"), linkFile);
@@ -304,21 +296,21 @@ void TestLinksCli::openRefuses()
     const Outcome outcome = runLinks({QStringLiteral("open"), QStringLiteral("Home")});
     QCOMPARE(outcome.status, 1);
     QCOMPARE(QString::fromUtf8(outcome.err), QStringLiteral("hopmark-links: ") + message + u'\n');
-    QVERIFY(!QFile::exists(fake + QStringLiteral(".argv")));
+    QVERIFY(!fake.started());
 }
 
 void TestLinksCli::pickerOneLiner()
 {
     // As the README shows it, with grep picking the line in place of rofi or dmenu.
     TestEnvironment env;
-    const QString browser = fakeBrowser(env);
-    env.provision(1200, 300, browser);
+    const FakeBrowser browser(env.root() + QStringLiteral("/browser"));
+    env.provision(1200, 300, browser.path());
     Links::writeLink(env.linkFolder(), QStringLiteral("  Two  blanks 'quoted' \\"), QStringLiteral("http://two/"));
     Links::writeLink(env.linkFolder(), QStringLiteral("-Dash"), QStringLiteral("http://dash/"));
     Links::writeLink(env.linkFolder(), QStringLiteral("Other"), QStringLiteral("http://other/"));
 
     for (const auto& [pick, url] : {std::pair{"Two", "http://two/"}, std::pair{"Dash", "http://dash/"}}) {
-        QFile::remove(browser + QStringLiteral(".argv"));
+        browser.forget();
         QProcess shell;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("PATH"), QFileInfo(QStringLiteral(HOPMARK_LINKS)).absolutePath() + u':' +
@@ -332,7 +324,8 @@ void TestLinksCli::pickerOneLiner()
         QVERIFY(shell.waitForFinished(60000));
         QCOMPARE(shell.readAllStandardError(), QByteArray());
         QCOMPARE(shell.exitCode(), 0);
-        QTRY_COMPARE(startedWith(browser), QByteArray(url) + '\n');
+        QTRY_VERIFY(browser.started());
+        QCOMPARE(browser.lastStart().arguments, QStringList{QString::fromLatin1(url)});
     }
 }
 
@@ -355,13 +348,15 @@ void TestLinksCli::openReportsABrowserThatFailsAtOnce()
     QFETCH(int, seconds);
     QFETCH(int, status);
     TestEnvironment env;
-    const QString browser = fakeBrowser(env, exitStatus, seconds);
+    const FakeBrowser fake(env.root() + QStringLiteral("/browser.sh"), exitStatus, seconds);
+    const QString browser = fake.path();
     env.provision(1200, 300, browser);
     Links::writeLink(env.linkFolder(), QStringLiteral("Home"), QStringLiteral("http://a/"));
 
     const Outcome outcome = runLinks({QStringLiteral("open"), QStringLiteral("Home")});
     QCOMPARE(outcome.status, status);
-    QCOMPARE(startedWith(browser), QByteArray("http://a/\n"));
+    QVERIFY(fake.started());
+    QCOMPARE(fake.lastStart().arguments, QStringList{"http://a/"});
     const QByteArray message = status == 0 ? QByteArray()
                                            : "hopmark-links: Error 443: Program failed: " + browser.toUtf8() +
                                                  " ended with status " + QByteArray::number(exitStatus) + '\n' +
@@ -449,8 +444,8 @@ void TestLinksCli::addRefusesWhatOpenRefuses()
     QFETCH(QString, url);
     QFETCH(QByteArray, message);
     TestEnvironment env;
-    const QString browser = fakeBrowser(env);
-    env.provision(1200, 300, browser);
+    const FakeBrowser browser(env.root() + QStringLiteral("/browser.sh"));
+    env.provision(1200, 300, browser.path());
     env.putLinkFile(QStringLiteral("ByHand"), "\"" + url.toUtf8() + "\"\r\n");
     const QStringList before = env.links();
 
@@ -461,7 +456,7 @@ void TestLinksCli::addRefusesWhatOpenRefuses()
     QCOMPARE(added.status, 1);
     QCOMPARE(added.err, opened.err);
     QCOMPARE(env.links(), before);
-    QVERIFY(!QFile::exists(browser + QStringLiteral(".argv")));
+    QVERIFY(!browser.started());
 }
 
 void TestLinksCli::importFromStandardInput_data()

@@ -166,27 +166,25 @@ expect_file_bytes() {
 
 # --- The fake browser --------------------------------------------------------------------
 
-# A browser that only writes down how it was called: the count of its arguments, then each
-# on a line of its own. The path has blanks in it, as many programs' paths do.
+# The tests' fake browser (tests/support/fakebrowser.sh), which writes down how it was
+# started. The path has blanks in it, as many programs' paths do.
 make_fake_browser() {
-    local dir="$WORK/fake browser"
-    BROWSER="$dir/the browser"
-    RECEIVED="$WORK/received"
-    mkdir -p "$dir"
-    cat >"$BROWSER" <<EOF
-#!/bin/sh
-{ printf '%s\n' "\$#"; printf '%s\n' "\$@"; } >"$RECEIVED.part" && mv "$RECEIVED.part" "$RECEIVED"
-EOF
-    chmod +x "$BROWSER"
+    BROWSER="$WORK/fake browser/the browser"
+    RECEIVED="$BROWSER.argv"
+    mkdir -p "${BROWSER%/*}"
+    cp "$SOURCE_DIR/tests/support/fakebrowser.sh" "$BROWSER"
+    chmod 700 "$BROWSER"
     set_setting Browser "$BROWSER"
 }
 
 # Expects the fake browser to have been started with exactly the one argument $1.
 expect_browser_received() {
-    local want
-    want=$(printf '1\n%s' "$1")
+    local fields
     wait_for_file "$RECEIVED" || fail "the browser was not started for $1"
-    [ "$(cat "$RECEIVED")" = "$want" ] || fail "the browser received: $(cat "$RECEIVED"), expected: $want"
+    # Its record: the path it was started as, the count of its arguments, each argument, ...
+    mapfile -d '' fields <"$RECEIVED"
+    [ "${fields[1]}" = 1 ] && [ "${fields[2]}" = "$1" ] ||
+        fail "the browser received ${fields[1]} argument(s): ${fields[*]:2:${fields[1]}}, expected: $1"
     rm -f "$RECEIVED"
 }
 

@@ -6,6 +6,7 @@
 
 #include "error.h"
 #include "main_window.h"
+#include "noaccess.h"
 
 #include <QDir>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -24,8 +26,6 @@ const QStringList fieldNames = {QStringLiteral("T1"), QStringLiteral("U1"), QStr
                                 QStringLiteral("T5"), QStringLiteral("U5")};
 
 } // namespace
-
-Q_DECLARE_METATYPE(FileDialogKind)
 
 class TestExporter : public QObject {
     Q_OBJECT
@@ -38,8 +38,6 @@ private slots:
     }
     void cleanup() { m_world.reset(); }
 
-    void dialogSettings_data();
-    void dialogSettings();
     void loadsHiddenAndCounts();
     void windowFrame();
     void controls_data();
@@ -94,67 +92,9 @@ private:
     std::unique_ptr<ProgramFixture> m_world;
 };
 
-void TestExporter::dialogSettings_data()
-{
-    QTest::addColumn<QString>("dialog");
-    QTest::addColumn<QString>("title");
-    QTest::addColumn<QString>("filter");
-    QTest::addColumn<QString>("folder");
-    QTest::addColumn<bool>("executablesOnly");
-    QTest::addColumn<QString>("suffix");
-    QTest::addColumn<FileDialogKind>("kind");
-
-    // Linux programs carry no ".exe": any executable file, starting where programs live.
-    QTest::newRow("choose") << "choose"
-                            << "Choose Browser"
-                            << "Executable (*)"
-                            << "/usr/bin" << true << "" << FileDialogKind::AnyFile;
-    // The home folder is the test's own, pointed at only once the fixture is up.
-    QTest::newRow("import")
-        << "import"
-        << "Import Hopmark Book..."
-        << "Books and bookmarks (*.hmb *.html *.htm);;Hopmark books (*.hmb);;Browser bookmarks (*.html *.htm);;All "
-           "files (*)"
-        << "<home>" << false << "" << FileDialogKind::ExistingFile;
-    QTest::newRow("export") << "export"
-                            << "Export Book..."
-                            << "Hopmark Book (*.hmb)"
-                            << "<home>" << false << "" << FileDialogKind::NewOrExistingFile;
-    QTest::newRow("export links") << "exportLinks"
-                                  << "Export All Links..."
-                                  << "Browser bookmarks (*.html *.htm)"
-                                  << "<home>/hopmark-links.html" << false << "html" << FileDialogKind::SaveFile;
-}
-
-void TestExporter::dialogSettings()
-{
-    QFETCH(QString, dialog);
-    QFETCH(QString, title);
-    QFETCH(QString, filter);
-    QFETCH(QString, folder);
-    QFETCH(bool, executablesOnly);
-    QFETCH(QString, suffix);
-    QFETCH(FileDialogKind, kind);
-
-    QCOMPARE(QDir::homePath(), m_world->env.root());
-    folder.replace(QStringLiteral("<home>"), QDir::homePath());
-
-    const Exporter& window = exporter();
-    const FileDialogSettings& settings = dialog == QStringLiteral("choose")   ? window.chooseDialog
-                                         : dialog == QStringLiteral("import") ? window.importDialog
-                                         : dialog == QStringLiteral("export") ? window.exportDialog
-                                                                              : window.exportLinksDialog;
-    QCOMPARE(settings.title, title);
-    QCOMPARE(settings.filter, filter);
-    QCOMPARE(settings.initialFolder, folder);
-    QCOMPARE(settings.defaultSuffix, suffix);
-    QCOMPARE(settings.executablesOnly, executablesOnly);
-    QCOMPARE(settings.kind, kind);
-}
-
 void TestExporter::loadsHiddenAndCounts()
 {
-    QCOMPARE(m_world->program.loadedExporter(), nullptr);
+    QCOMPARE(m_world->loadedExporter(), nullptr);
     const int before = m_world->program.loadedCount();
     Exporter& window = exporter();
     QVERIFY(!window.isVisible());
@@ -283,7 +223,7 @@ void TestExporter::aFocusedButtonAnswersEnter()
 
     // Each as its click: OK writes and hides, Cancel unloads, the book location asks.
     QCOMPARE(QFile::exists(book), name == QStringLiteral("OKButton"));
-    QCOMPARE(m_world->program.loadedExporter() == nullptr, name == QStringLiteral("CancelButton"));
+    QCOMPARE(m_world->loadedExporter() == nullptr, name == QStringLiteral("CancelButton"));
     QCOMPARE(m_world->seams.dialogs.size(), name == QStringLiteral("btnMore") ? 1 : 0);
     QVERIFY(m_world->seams.messages.isEmpty());
 }
@@ -376,7 +316,7 @@ void TestExporter::okKeepsTheTexts()
     QTest::mouseClick(button(QStringLiteral("OKButton")), Qt::LeftButton);
     settle();
 
-    QCOMPARE(m_world->program.loadedExporter(), &exporter);
+    QCOMPARE(m_world->loadedExporter(), &exporter);
     QCOMPARE(&showExporter(), &exporter);
     QCOMPARE(texts(), typed);
 }
@@ -393,9 +333,8 @@ void TestExporter::cancelClearsTheTexts()
     QTest::mouseClick(button(QStringLiteral("CancelButton")), Qt::LeftButton);
 
     QVERIFY(m_world->main() && m_world->main()->isVisible());
-    QCOMPARE(m_world->program.loadedExporter(), nullptr);
     QVERIFY(!exporter.isVisible());
-    settle();
+    QCOMPARE(m_world->loadedExporter(), nullptr);
     QVERIFY(old.isNull());
     QVERIFY(m_world->endings().isEmpty());
 
@@ -415,7 +354,7 @@ void TestExporter::closeBoxUnloadsWithoutMain()
 
     QVERIFY(exporter.close());
 
-    QCOMPARE(m_world->program.loadedExporter(), nullptr);
+    QCOMPARE(m_world->loadedExporter(), nullptr);
     settle();
     QCOMPARE(m_world->main(), main.data());
     QVERIFY(old.isNull());
@@ -446,11 +385,13 @@ void TestExporter::unwritableBookKeepsTheTexts()
     const auto unlock = qScopeGuard([&locked] {
         QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     });
+    // Root writes into a read-only folder unless it lays down the rights that let it.
+    std::optional<PermissionsHold> permissions;
     if (book.startsWith(QStringLiteral("/locked"))) {
         QVERIFY(QDir(root).mkdir(QStringLiteral("locked")));
         QVERIFY(QFile::setPermissions(locked, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        if (QFileInfo(locked).isWritable())
-            QSKIP("running with rights that ignore folder permissions");
+        if (!permissions.emplace().holds())
+            QSKIP("permissions do not hold for root here: its capabilities cannot be changed");
     }
     book.prepend(root);
 

@@ -89,7 +89,7 @@ void TestFileCommands::browserStoresThePath()
     QCOMPARE(m_world->seams.dialogs.size(), 1);
     QCOMPARE(m_world->seams.dialogs.first().title, QStringLiteral("Choose Browser"));
     QVERIFY(m_world->seams.dialogs.first().executablesOnly);
-    QCOMPARE(readBrowser(), QStringLiteral("/opt/b/browser"));
+    QCOMPARE(Stored::browser(), QStringLiteral("/opt/b/browser"));
     QVERIFY(m_world->seams.messages.isEmpty());
     checkMainCameBack();
 }
@@ -100,7 +100,7 @@ void TestFileCommands::browserCancelledKeepsTheOldValue()
     run("mnuOptions");
 
     QCOMPARE(m_world->seams.dialogs.size(), 1);
-    QCOMPARE(readBrowser(), QStringLiteral("/usr/bin/old-browser"));
+    QCOMPARE(Stored::browser(), QStringLiteral("/usr/bin/old-browser"));
     QVERIFY(m_world->seams.messages.isEmpty());
     checkMainCameBack();
 }
@@ -120,10 +120,10 @@ void TestFileCommands::browserWithoutSettingsKeyStops()
 
 void TestFileCommands::commandsLoadTheExporterHidden()
 {
-    QCOMPARE(m_world->program.loadedExporter(), nullptr);
+    QCOMPARE(m_world->loadedExporter(), nullptr);
     run("mnuImport");
-    QVERIFY(m_world->program.loadedExporter());
-    QVERIFY(!m_world->program.loadedExporter()->isVisible());
+    QVERIFY(m_world->loadedExporter());
+    QVERIFY(!m_world->loadedExporter()->isVisible());
     checkMainCameBack();
 }
 

@@ -71,7 +71,7 @@ void TestMenuWithMain::rightClickKeepsTheSelection()
     m_f->rightClick(QStringLiteral("Gamma"));
 
     // Reaching the menu loaded the add-link window, hidden.
-    NewItem* window = m_f->program.loadedNewItem();
+    NewItem* window = m_f->loadedNewItem();
     QVERIFY(window);
     QVERIFY(!window->isVisible());
     QVERIFY(pup(*window)->isVisible());
@@ -93,11 +93,11 @@ void TestMenuWithMain::menuKeyOpensTheListMenu()
     QContextMenuEvent byMouse(QContextMenuEvent::Mouse, QPoint(5, 5), view->viewport()->mapToGlobal(QPoint(5, 5)));
     QCoreApplication::sendEvent(view->viewport(), &byMouse);
     // A mouse's context menu event follows its right press, which has shown the menu already.
-    QVERIFY(!m_f->program.loadedNewItem());
+    QVERIFY(!m_f->loadedNewItem());
 
     QContextMenuEvent byKey(QContextMenuEvent::Keyboard, QPoint(5, 5), view->viewport()->mapToGlobal(QPoint(5, 5)));
     QCoreApplication::sendEvent(view->viewport(), &byKey);
-    NewItem* window = m_f->program.loadedNewItem();
+    NewItem* window = m_f->loadedNewItem();
     QVERIFY(window);
     QVERIFY(pup(*window)->isVisible());
     QVERIFY(menuItem(*window, "mnuNew")->isVisible());
@@ -119,7 +119,7 @@ void TestMenuWithMain::addLinkShowsItInTheList()
     QCOMPARE(m_f->env.linkFileBytes(QStringLiteral("Delta")), QByteArray("\"http://d/\"\r\n"));
     QCOMPARE(m_f->titles(), (QStringList{"Alpha", "Beta", "Delta", "Gamma"}));
     QVERIFY(m_f->main()->isVisible());
-    QCOMPARE(m_f->program.loadedNewItem(), nullptr);
+    QCOMPARE(m_f->loadedNewItem(), nullptr);
     QVERIFY(m_f->seams.messages.isEmpty());
 }
 

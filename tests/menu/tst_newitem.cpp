@@ -7,6 +7,7 @@
 #include "error.h"
 #include "main_window.h"
 #include "newitem.h"
+#include "noaccess.h"
 #include "placement.h"
 #include "settings.h"
 
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+
+#include <optional>
 
 #include <unistd.h>
 
@@ -276,7 +279,7 @@ void TestNewItem::okWritesTheLink()
     QCOMPARE(f.env.linkFileBytes(title), bytes);
     // The list refresh, then the window goes.
     QCOMPARE(f.titles(), QStringList{title});
-    QCOMPARE(f.program.loadedNewItem(), nullptr);
+    QCOMPARE(f.loadedNewItem(), nullptr);
     settle();
     QVERIFY(!w);
     QVERIFY(!main);
@@ -343,9 +346,12 @@ void TestNewItem::okFailureKeepsTheTexts()
         QVERIFY(QDir(folder).removeRecursively());
     } else if (setUp == QLatin1String("folder Sub")) {
         QVERIFY(QDir(folder).mkdir(QStringLiteral("Sub")));
-    } else if (setUp == QLatin1String("read-only")) {
-        if (::geteuid() == 0)
-            QSKIP("the superuser writes into a read-only folder");
+    }
+    // Root writes into a read-only folder unless it lays down the rights that let it.
+    std::optional<PermissionsHold> permissions;
+    if (setUp == QLatin1String("read-only")) {
+        if (!permissions.emplace().holds())
+            QSKIP("permissions do not hold for root here: its capabilities cannot be changed");
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
     }
     const QStringList before = f.env.links();
@@ -369,7 +375,7 @@ void TestNewItem::okFailureKeepsTheTexts()
     // Nothing written, the list not refreshed, the window still up with what was typed.
     QCOMPARE(f.env.links(), before);
     QCOMPARE(f.main(), main.data());
-    QCOMPARE(f.program.loadedNewItem(), &w);
+    QCOMPARE(f.loadedNewItem(), &w);
     QVERIFY(w.isVisible());
     QCOMPARE(nickname(w)->text(), title);
     QCOMPARE(path(w)->text(), QStringLiteral("http://a/b"));
@@ -466,7 +472,7 @@ void TestNewItem::cancelAndCloseBoxWriteNothing()
         QTest::mouseClick(button(*w, "CanBTN"), Qt::LeftButton);
 
     QVERIFY(!w->isVisible());
-    QCOMPARE(f.program.loadedNewItem(), nullptr);
+    QCOMPARE(f.loadedNewItem(), nullptr);
     settle();
     QVERIFY(!w);
     QVERIFY(f.env.links().isEmpty());
@@ -502,7 +508,7 @@ void TestNewItem::enterPressesOk()
     QCOMPARE(QApplication::focusWidget(), target);
     QTest::keyClick(target, Qt::Key(key), key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
     QCOMPARE(f.env.links(), QStringList{"Keyed"});
-    QCOMPARE(f.program.loadedNewItem(), nullptr);
+    QCOMPARE(f.loadedNewItem(), nullptr);
 }
 
 void TestNewItem::enterOnCancelCancels()
@@ -514,7 +520,7 @@ void TestNewItem::enterOnCancelCancels()
     button(w, "CanBTN")->setFocus();
     QTest::keyClick(button(w, "CanBTN"), Qt::Key_Return);
     QVERIFY(f.env.links().isEmpty());
-    QCOMPARE(f.program.loadedNewItem(), nullptr);
+    QCOMPARE(f.loadedNewItem(), nullptr);
 }
 
 void TestNewItem::escapeDoesNothing()
@@ -530,7 +536,7 @@ void TestNewItem::escapeDoesNothing()
     }
     settle();
     QVERIFY(w.isVisible());
-    QCOMPARE(f.program.loadedNewItem(), &w);
+    QCOMPARE(f.loadedNewItem(), &w);
     QCOMPARE(nickname(w)->text(), QStringLiteral("Typed"));
     QCOMPARE(path(w)->text(), QStringLiteral("http://typed/"));
     QVERIFY(f.env.links().isEmpty());

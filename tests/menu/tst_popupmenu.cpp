@@ -117,11 +117,11 @@ void TestPopupMenu::reachingTheMenuLoadsTheWindowHidden()
 {
     ProgramFixture f;
     f.start();
-    QCOMPARE(f.program.loadedNewItem(), nullptr);
+    QCOMPARE(f.loadedNewItem(), nullptr);
     QCOMPARE(f.program.loadedCount(), 1);
     NewItem& window = f.program.newItem();
     window.popUpListMenu(QPoint(10, 10));
-    QCOMPARE(f.program.loadedNewItem(), &window);
+    QCOMPARE(f.loadedNewItem(), &window);
     QCOMPARE(f.program.loadedCount(), 2);
     QVERIFY(!window.isVisible());
     // The same window serves the next right click.
@@ -213,7 +213,7 @@ void TestPopupMenu::deleteLink()
     if (QFile::exists(trashed))
         QCOMPARE(TestEnvironment::readAll(trashed), QByteArray("\"http://a/b\"\r\n"));
     QVERIFY(f.endings().isEmpty());
-    QVERIFY(f.program.loadedNewItem());
+    QVERIFY(f.loadedNewItem());
 }
 
 void TestPopupMenu::deleteFailureEndsTheProgram_data()
@@ -308,8 +308,8 @@ void TestPopupMenu::exportShowsTheExportWindow()
     NewItem& window = f.program.newItem();
     window.popUpListMenu(QPoint(10, 10));
     menuItem(window, "mnuExport")->trigger();
-    QVERIFY(f.program.loadedExporter());
-    QVERIFY(f.program.loadedExporter()->isVisible());
+    QVERIFY(f.loadedExporter());
+    QVERIFY(f.loadedExporter()->isVisible());
     QVERIFY(!window.isVisible());
     settle();
     QVERIFY(main && main->isVisible());

@@ -7,7 +7,6 @@
 #include "icons.h"
 #include "main_window.h"
 #include "newitem.h"
-#include "tray.h"
 
 #include <QAction>
 #include <QMenu>
@@ -36,17 +35,16 @@ private slots:
 
 namespace {
 
-/// The main window's tray, which goes up once the shown window is painted.
-Tray* tray(ProgramFixture& f)
-{
-    settle();
-    return f.main()->findChild<Tray*>();
-}
-
 QSystemTrayIcon* sysTray(ProgramFixture& f)
 {
     settle();
     return f.main()->findChild<QSystemTrayIcon*>(QStringLiteral("SysTray"));
+}
+
+/// The menu the notification area shows on a right click of the icon.
+QMenu* trayMenu(ProgramFixture& f)
+{
+    return sysTray(f)->contextMenu();
 }
 
 } // namespace
@@ -87,7 +85,7 @@ void TestTray::activation()
     QCOMPARE(f.main(), main);
     QCOMPARE(main->isVisible(), restores);
     // Restoring is no menu command: the add-link window stays unloaded.
-    QCOMPARE(f.program.loadedNewItem(), nullptr);
+    QCOMPARE(f.loadedNewItem(), nullptr);
     QVERIFY(f.seams.messages.isEmpty());
 }
 
@@ -102,7 +100,7 @@ void TestTray::contextRequestShowsTheTrayMenu()
 
     emit sysTray(f)->activated(QSystemTrayIcon::Context);
 
-    NewItem* window = f.program.loadedNewItem();
+    NewItem* window = f.loadedNewItem();
     QVERIFY(window);
     QVERIFY(!window->isVisible());
     QVERIFY(pup(*window)->isVisible());
@@ -116,17 +114,18 @@ void TestTray::contextRequestWithThePlatformMenuUp()
     ProgramFixture f;
     f.start();
     // The XEmbed tray pops the icon's own menu up by itself before it reports the request.
-    tray(f)->platformMenu()->popup(QPoint(10, 10));
+    trayMenu(f)->popup(QPoint(10, 10));
     emit sysTray(f)->activated(QSystemTrayIcon::Context);
-    QCOMPARE(f.program.loadedNewItem(), nullptr);
+    QCOMPARE(f.loadedNewItem(), nullptr);
 }
 
 void TestTray::platformMenu()
 {
     ProgramFixture f;
     f.start();
-    QCOMPARE(sysTray(f)->contextMenu(), tray(f)->platformMenu());
-    QCOMPARE(visibleItems(tray(f)->platformMenu()), (QStringList{"&Restore", "E&xit"}));
+    QVERIFY(trayMenu(f));
+    QCOMPARE(trayMenu(f)->objectName(), QStringLiteral("trayMenu"));
+    QCOMPARE(visibleItems(trayMenu(f)), (QStringList{"&Restore", "E&xit"}));
 }
 
 void TestTray::platformMenuCommands_data()
@@ -147,15 +146,15 @@ void TestTray::platformMenuCommands()
     f.start();
     f.program.hideMain();
 
-    QAction* action = tray(f)->platformMenu()->findChild<QAction*>(item);
+    QAction* action = trayMenu(f)->findChild<QAction*>(item);
     QVERIFY(action);
     action->trigger();
 
     QCOMPARE(f.main()->isVisible(), visible);
     QCOMPARE(f.endings(), endings);
     // It ran the menu's own command, and reaching the menu loaded the add-link window.
-    QVERIFY(f.program.loadedNewItem());
-    QVERIFY(!f.program.loadedNewItem()->isVisible());
+    QVERIFY(f.loadedNewItem());
+    QVERIFY(!f.loadedNewItem()->isVisible());
 }
 
 void TestTray::goesWithTheMainWindow()

@@ -81,10 +81,10 @@ void TestSetup::firstRunCreatesEverything()
     QCOMPARE(outcome.status, 0);
     QCOMPARE(outcome.err, QString());
 
-    const WindowPosition position = readWindowPosition();
+    const WindowPosition position = Stored::windowPosition();
     QCOMPARE(position.left, 1200.0f);
     QCOMPARE(position.top, 1200.0f);
-    QCOMPARE(readBrowser(), path.opener);
+    QCOMPARE(Stored::browser(), path.opener);
     QCOMPARE(text(Keys::WindowsSetup, QStringLiteral("WinDir")), env.dataHome() + QStringLiteral("/Hopmark"));
     QCOMPARE(linkFolderPath(), env.linkFolder());
     QVERIFY(QFileInfo(env.linkFolder()).isDir());
@@ -109,8 +109,8 @@ void TestSetup::secondRunChangesNothing()
     const FakePath path(env, true);
     QCOMPARE(runSetup().status, 0);
     // The user moves the window and chooses another browser.
-    writeWindowPosition({45, 300});
-    writeBrowser(QStringLiteral("/opt/browser/run"));
+    Stored::setWindowPosition({45, 300});
+    Stored::setBrowser(QStringLiteral("/opt/browser/run"));
     const QByteArray settings = TestEnvironment::readAll(SettingsKey::fileFor(Keys::Settings));
     const QByteArray windowsSetup = TestEnvironment::readAll(SettingsKey::fileFor(Keys::WindowsSetup));
 
@@ -120,9 +120,9 @@ void TestSetup::secondRunChangesNothing()
     QCOMPARE(outcome.err, QString());
     QCOMPARE(TestEnvironment::readAll(SettingsKey::fileFor(Keys::Settings)), settings);
     QCOMPARE(TestEnvironment::readAll(SettingsKey::fileFor(Keys::WindowsSetup)), windowsSetup);
-    QCOMPARE(readWindowPosition().top, 45.0f);
-    QCOMPARE(readWindowPosition().left, 300.0f);
-    QCOMPARE(readBrowser(), QStringLiteral("/opt/browser/run"));
+    QCOMPARE(Stored::windowPosition().top, 45.0f);
+    QCOMPARE(Stored::windowPosition().left, 300.0f);
+    QCOMPARE(Stored::browser(), QStringLiteral("/opt/browser/run"));
 }
 
 void TestSetup::createsOnlyWhatIsMissing()
@@ -142,8 +142,8 @@ void TestSetup::createsOnlyWhatIsMissing()
                  QStringLiteral("Set PositionY = 1200 in ") + settingsFile,
                  QStringLiteral("Created the link folder ") + linkFolderPath(winDir),
              }));
-    QCOMPARE(readBrowser(), QStringLiteral("/opt/mine"));
-    QCOMPARE(readWindowPosition().left, 1200.0f);
+    QCOMPARE(Stored::browser(), QStringLiteral("/opt/mine"));
+    QCOMPARE(Stored::windowPosition().left, 1200.0f);
     QVERIFY(QFileInfo(linkFolderPath(winDir)).isDir());
     QVERIFY(!QFileInfo::exists(env.linkFolder()));
 }

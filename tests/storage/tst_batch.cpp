@@ -99,7 +99,7 @@ void TestBatch::fullDisk()
 {
     const TinyDisk disk;
     if (!disk.mounted())
-        QSKIP("no small file system can be mounted here");
+        QSKIP(qPrintable(disk.whyNot()));
     const QString folder = disk.path() + QStringLiteral("/");
     const QByteArray block(4096, 'x');
     Files::Batch batch;

@@ -242,7 +242,7 @@ void TestBooks::exportOnAFullDisk()
     TestEnvironment env;
     TinyDisk disk;
     if (!disk.mounted())
-        QSKIP("no tmpfs can be mounted here");
+        QSKIP(qPrintable(disk.whyNot()));
     const QString path = disk.path() + QStringLiteral("/book.hmb");
     Books::writeBook(path, page1Only());
     const QByteArray old = TestEnvironment::readAll(path);

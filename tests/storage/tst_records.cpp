@@ -294,7 +294,7 @@ void TestRecords::failedWriteKeepsOldFile()
     TestEnvironment env;
     TinyDisk disk;
     if (fullDisk && !disk.mounted())
-        QSKIP("no tmpfs can be mounted here");
+        QSKIP(qPrintable(disk.whyNot()));
     const QString folder = fullDisk ? disk.path() : env.root();
     const QString path = folder + QStringLiteral("/file");
     const QByteArray old("\"old\"\r\n");

@@ -116,7 +116,7 @@ void TestSettings::missingValue()
     QCOMPARE(errorOf([&] { key.read(QStringLiteral("Browser")); }, &description), qint32(Error::ValueNotFound));
     QVERIFY2(description.contains(QLatin1String("Browser")) && description.contains(Keys::Settings),
              qPrintable(description));
-    QCOMPARE(errorOf([] { readBrowser(); }), qint32(Error::ValueNotFound));
+    QCOMPARE(errorOf([] { Stored::browser(); }), qint32(Error::ValueNotFound));
 }
 
 void TestSettings::valuesLiveInGeneral()
@@ -192,7 +192,7 @@ void TestSettings::numberTexts()
     QFETCH(float, value);
     TestEnvironment env;
     putKeyFile(Keys::Settings, "[General]\nPositionX=" + stored + "\nPositionY=" + stored + "\n");
-    const WindowPosition position = readWindowPosition();
+    const WindowPosition position = Stored::windowPosition();
     QCOMPARE(position.left, value);
     QCOMPARE(position.top, value);
 }
@@ -223,17 +223,17 @@ void TestSettings::windowPosition()
 {
     TestEnvironment env;
     env.provision(1200, 300);
-    WindowPosition position = readWindowPosition();
+    WindowPosition position = Stored::windowPosition();
     QCOMPARE(position.left, 1200.0f);
     QCOMPARE(position.top, 300.0f);
 
-    writeWindowPosition({45.5f, -30.0f});
-    position = readWindowPosition();
+    Stored::setWindowPosition({45.5f, -30.0f});
+    position = Stored::windowPosition();
     QCOMPARE(position.top, 45.5f);
     QCOMPARE(position.left, -30.0f);
 
     putKeyFile(Keys::Settings, "[General]\nPositionX=1200\n");
-    QCOMPARE(errorOf([] { readWindowPosition(); }), qint32(Error::ValueNotFound));
+    QCOMPARE(errorOf([] { Stored::windowPosition(); }), qint32(Error::ValueNotFound));
 }
 
 void TestSettings::browser()
@@ -242,8 +242,8 @@ void TestSettings::browser()
     env.provision();
     for (const QString& program : {QStringLiteral("C:\\b\\browser.exe"), QStringLiteral("/opt/my browser, 2/run"),
                                    QStringLiteral("@home"), QStringLiteral("/usr/bin/caf\u00e9")}) {
-        writeBrowser(program);
-        QCOMPARE(readBrowser(), program);
+        Stored::setBrowser(program);
+        QCOMPARE(Stored::browser(), program);
     }
 }
 
@@ -251,13 +251,13 @@ void TestSettings::nothingCached()
 {
     TestEnvironment env;
     env.provision(1200, 300, QStringLiteral("/usr/bin/first"));
-    QCOMPARE(readBrowser(), QStringLiteral("/usr/bin/first"));
+    QCOMPARE(Stored::browser(), QStringLiteral("/usr/bin/first"));
     putKeyFile(Keys::Settings, "[General]\nPositionX=1\nPositionY=2\nBrowser=/usr/bin/second-browser\n");
-    QCOMPARE(readBrowser(), QStringLiteral("/usr/bin/second-browser"));
-    QCOMPARE(readWindowPosition().top, 2.0f);
+    QCOMPARE(Stored::browser(), QStringLiteral("/usr/bin/second-browser"));
+    QCOMPARE(Stored::windowPosition().top, 2.0f);
 
     QFile::remove(SettingsKey::fileFor(Keys::Settings));
-    QCOMPARE(errorOf([] { readBrowser(); }), qint32(Error::KeyNotFound));
+    QCOMPARE(errorOf([] { Stored::browser(); }), qint32(Error::KeyNotFound));
 }
 
 void TestSettings::linkFolderPath_data()
@@ -311,7 +311,7 @@ void TestSettings::failedWrite()
     TinyDisk disk;
     if (fullDisk) {
         if (!disk.mounted())
-            QSKIP("no tmpfs can be mounted here");
+            QSKIP(qPrintable(disk.whyNot()));
         qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk.path())); // the environment restores it
     }
     env.provision(1200, 300, QStringLiteral("/usr/bin/first"));
@@ -327,11 +327,11 @@ void TestSettings::failedWrite()
             limit = std::make_unique<WriteLimit>(0);
         QCOMPARE(errorOf([&] { key.write(QStringLiteral("Browser"), QStringLiteral("/usr/bin/x")); }, &description),
                  qint32(Error::PathFileAccess));
-        QCOMPARE(errorOf([] { writeWindowPosition({1, 2}); }), qint32(Error::PathFileAccess));
+        QCOMPARE(errorOf([] { Stored::setWindowPosition({1, 2}); }), qint32(Error::PathFileAccess));
     }
     QVERIFY2(description.contains(file) && description.contains(reason), qPrintable(description));
     QCOMPARE(TestEnvironment::readAll(file), before);
-    QCOMPARE(readBrowser(), QStringLiteral("/usr/bin/first"));
+    QCOMPARE(Stored::browser(), QStringLiteral("/usr/bin/first"));
     QCOMPARE(TestEnvironment::entries(QFileInfo(file).path()), QStringList{"Hopmark.conf"});
 }
 
@@ -343,14 +343,14 @@ void TestSettings::positionInOneRewrite()
     putKeyFile(
         Keys::Settings,
         "; mine\n[General]\nBrowser=/usr/bin/x\nPositionY=1\nOther=\"a, b\"\nPositionX=2\n\n[Group]\nPositionX=9\n");
-    writeWindowPosition({45.5f, -30.0f});
+    Stored::setWindowPosition({45.5f, -30.0f});
     QCOMPARE(TestEnvironment::readAll(SettingsKey::fileFor(Keys::Settings)),
              QByteArray("; mine\n[General]\nBrowser=/usr/bin/x\nPositionY=45.5\nOther=\"a, b\"\nPositionX=-30\n\n"
                         "[Group]\nPositionX=9\n"));
-    QCOMPARE(readWindowPosition().left, -30.0f);
+    QCOMPARE(Stored::windowPosition().left, -30.0f);
 
     putKeyFile(Keys::Settings, "[General]\nBrowser=/usr/bin/x\n");
-    writeWindowPosition({1, 2});
+    Stored::setWindowPosition({1, 2});
     QCOMPARE(TestEnvironment::readAll(SettingsKey::fileFor(Keys::Settings)),
              QByteArray("[General]\nBrowser=/usr/bin/x\nPositionY=1\nPositionX=2\n"));
 }
@@ -375,7 +375,7 @@ void TestSettings::heldPositionIsNotRewritten()
             SettingsKey key = SettingsKey::open(Keys::Settings);
             writeWindowPosition(key, position);
         } else {
-            writeWindowPosition(position);
+            Stored::setWindowPosition(position);
         }
     };
     {
@@ -427,7 +427,7 @@ void TestSettings::readsWhatQSettingsWrites()
         QSettings store(SettingsKey::fileFor(Keys::Settings), QSettings::IniFormat);
         store.setValue(QStringLiteral("Browser"), text);
     }
-    QCOMPARE(readBrowser(), text);
+    QCOMPARE(Stored::browser(), text);
 }
 
 void TestSettings::writesWhatQSettingsReads_data()
@@ -440,10 +440,10 @@ void TestSettings::writesWhatQSettingsReads()
     QFETCH(QString, text);
     TestEnvironment env;
     env.provision();
-    writeBrowser(text);
+    Stored::setBrowser(text);
     const QSettings store(SettingsKey::fileFor(Keys::Settings), QSettings::IniFormat);
     QCOMPARE(store.value(QStringLiteral("Browser")).toString(), text);
-    QCOMPARE(readBrowser(), text);
+    QCOMPARE(Stored::browser(), text);
 }
 
 void TestSettings::createMakesTheKey()
@@ -470,7 +470,7 @@ void TestSettings::unreadableKey()
     const QString file = SettingsKey::fileFor(Keys::Settings);
     QVERIFY(QFile::setPermissions(file, QFileDevice::Permissions()));
     QString description;
-    QCOMPARE(errorOf([] { readBrowser(); }, &description), qint32(Error::PermissionDenied));
+    QCOMPARE(errorOf([] { Stored::browser(); }, &description), qint32(Error::PermissionDenied));
     QVERIFY2(description.contains(file), qPrintable(description));
 }
 
@@ -536,7 +536,7 @@ void TestSettings::readsAsQSettingsReads()
     const WindowPosition theirs = qsettingsPosition();
     QCOMPARE(theirs.top, top);
     QCOMPARE(theirs.left, left);
-    const WindowPosition ours = readWindowPosition();
+    const WindowPosition ours = Stored::windowPosition();
     QCOMPARE(ours.top, top);
     QCOMPARE(ours.left, left);
 }
@@ -561,7 +561,7 @@ void TestSettings::readsNumbersQSettingsWrites()
         QSettings store(SettingsKey::fileFor(Keys::Settings), QSettings::IniFormat);
         store.setValue(QStringLiteral("PositionX"), number);
     }
-    QCOMPARE(readWindowPosition().left, number.toFloat());
+    QCOMPARE(Stored::windowPosition().left, number.toFloat());
 }
 
 void TestSettings::storedPositionReadsBack_data()
@@ -584,8 +584,8 @@ void TestSettings::storedPositionReadsBack()
     QFETCH(QByteArray, text);
     TestEnvironment env;
     putKeyFile(Keys::Settings, text + "\n; kept\n[Other]\nkept=1\n");
-    writeWindowPosition({111, 222});
-    const WindowPosition ours = readWindowPosition();
+    Stored::setWindowPosition({111, 222});
+    const WindowPosition ours = Stored::windowPosition();
     QCOMPARE(ours.top, 111.f);
     QCOMPARE(ours.left, 222.f);
     const WindowPosition theirs = qsettingsPosition();
@@ -601,7 +601,7 @@ void TestSettings::valueShownEscaped()
     TestEnvironment env;
     putKeyFile(Keys::Settings, "[General]\nPositionY=\\x1b[31mRED\\0\\n\nPositionX=@ByteArray(\\xff\\xfe)\n");
     QString description;
-    QCOMPARE(errorOf([] { readWindowPosition(); }, &description), qint32(Error::TypeMismatch));
+    QCOMPARE(errorOf([] { Stored::windowPosition(); }, &description), qint32(Error::TypeMismatch));
     QCOMPARE(description,
              QStringLiteral("Type mismatch: PositionY holds \"\\x1b[31mRED\\x00\\n\", which is not a number"));
     QCOMPARE(errorOf(
@@ -636,7 +636,7 @@ void TestSettings::specialFileIsNamed()
     else
         QVERIFY(QDir().mkpath(file));
     QString description;
-    QCOMPARE(errorOf([] { readWindowPosition(); }, &description), qint32(Error::PathFileAccess));
+    QCOMPARE(errorOf([] { Stored::windowPosition(); }, &description), qint32(Error::PathFileAccess));
     QCOMPARE(description, QStringLiteral("Path/File access error: %1 exists but is not a regular file").arg(file));
     QCOMPARE(errorOf([] { SettingsKey::create(Keys::Settings); }), qint32(Error::PathFileAccess));
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "programfixture.h"
 
+#include "exporter.h"
 #include "launcher.h"
 #include "main_window.h"
 #include "newitem.h"
@@ -8,6 +9,7 @@
 
 #include <QAbstractItemModel>
 #include <QAction>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QFile>
@@ -59,6 +61,35 @@ QList<int> ProgramFixture::endings() const
 void ProgramFixture::useRealStarter()
 {
     Launcher::setStarter({});
+}
+
+namespace {
+
+/// The one top-level window of class `Window`, once the unloaded ones are gone.
+template <class Window> Window* loadedWindow()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Window* found = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<Window*>(widget)) {
+            if (found)
+                qFatal("two windows of one class are loaded");
+            found = window;
+        }
+    }
+    return found;
+}
+
+} // namespace
+
+NewItem* ProgramFixture::loadedNewItem() const
+{
+    return loadedWindow<NewItem>();
+}
+
+Exporter* ProgramFixture::loadedExporter() const
+{
+    return loadedWindow<Exporter>();
 }
 
 QListView* ProgramFixture::list() const

@@ -11,7 +11,9 @@
 #include <QString>
 #include <QStringList>
 
+class Exporter;
 class Main;
+class NewItem;
 class QListView;
 
 /// Lets deferred deletes and queued calls run, as the event loop would between two events.
@@ -51,6 +53,11 @@ public:
 
     /// The loaded main window, or nullptr.
     Main* main() const { return program.loadedMain(); }
+    /// The add-link window while it is loaded, or nullptr. Windows the program has unloaded
+    /// are destroyed first, as the event loop would destroy them.
+    NewItem* loadedNewItem() const;
+    /// The export window while it is loaded, or nullptr; likewise.
+    Exporter* loadedExporter() const;
     QListView* list() const;
     /// The titles the list shows.
     QStringList titles() const;

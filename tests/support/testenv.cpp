@@ -163,18 +163,28 @@ bool TestEnvironment::restoreFromTrash(const QString& name) const
     return QFile::remove(record);
 }
 
-QString TestEnvironment::putBrowser(const QString& name, int exitStatus, int seconds) const
+namespace Stored {
+
+WindowPosition windowPosition()
 {
-    QByteArray script = "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.argv.tmp\"\nmv \"$0.argv.tmp\" \"$0.argv\"\n";
-    if (seconds > 0)
-        script += "sleep " + QByteArray::number(seconds) + '\n';
-    script += "exit " + QByteArray::number(exitStatus) + '\n';
-    const QString path = putFile(name, script);
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return path;
+    return readWindowPosition(SettingsKey::open(Keys::Settings));
 }
 
-QByteArray TestEnvironment::startedWith(const QString& browser)
+void setWindowPosition(WindowPosition position)
 {
-    return readAll(browser + QStringLiteral(".argv"));
+    SettingsKey key = SettingsKey::open(Keys::Settings);
+    writeWindowPosition(key, position);
 }
+
+QString browser()
+{
+    return readBrowser(SettingsKey::open(Keys::Settings));
+}
+
+void setBrowser(const QString& program)
+{
+    SettingsKey key = SettingsKey::open(Keys::Settings);
+    writeBrowser(key, program);
+}
+
+} // namespace Stored

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "settings.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QString>
@@ -51,14 +53,6 @@ public:
     /// false, with nothing changed, when a file is in its place.
     bool restoreFromTrash(const QString& name) const;
 
-    /// A stand-in browser below root(): a script that writes the arguments it is started
-    /// with, one a line, to "<its path>.argv" (whole, then renamed), waits `seconds` (a browser
-    /// that keeps running) and ends with `exitStatus` (xdg-open ends with 3 when no browser is
-    /// set up). Returns its path.
-    QString putBrowser(const QString& name, int exitStatus = 0, int seconds = 0) const;
-    /// What the stand-in browser at `browser` was started with, empty until it was.
-    static QByteArray startedWith(const QString& browser);
-
     /// Writes `bytes` to `name` below root(); returns the full path.
     QString putFile(const QString& name, const QByteArray& bytes) const;
     static QByteArray readAll(const QString& path);
@@ -70,3 +64,12 @@ private:
     QByteArray m_oldConfig, m_oldData;
     bool m_configWasSet = false, m_dataWasSet = false;
 };
+
+/// The values of the settings key as the program reads and writes them, each through the key
+/// opened afresh.
+namespace Stored {
+WindowPosition windowPosition();
+void setWindowPosition(WindowPosition position);
+QString browser();
+void setBrowser(const QString& program);
+} // namespace Stored

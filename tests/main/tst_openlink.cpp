@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // Opening a link: what is started, and which failures are passed over or reported.
+#include "fakebrowser.h"
 #include "programfixture.h"
 
 #include "error.h"
@@ -206,25 +207,20 @@ void TestOpenLink::aRealBrowserProgramReceivesExactlyTheUrl()
 {
     ProgramFixture f;
     f.useRealStarter();
-    QVERIFY(QDir(f.env.root()).mkpath("my programs"));
-    const QString output = f.env.root() + "/arguments";
-    // Every argument on a line of its own, after their count; written whole, then renamed.
-    const QString browser =
-        f.env.putFile("my programs/fake browser", "#!/bin/sh\n"
-                                                  "printf '%s\\n' \"$#\" \"$@\" > \"$0.out\" && mv \"$0.out\" \"" +
-                                                      QFile::encodeName(output) + "\"\n");
-    QVERIFY(QFile::setPermissions(browser, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-    f.env.provision(1200, 300, browser);
+    const FakeBrowser browser(f.env.root() + "/my programs/fake browser");
+    f.env.provision(1200, 300, browser.path());
     f.env.putLinkFile("Link", "\"http://a/b c?d='e'&f=\"\"\r\n");
     f.env.putLinkFile("Other", "\"http://x/;$(touch pwned)\"\r\n");
     f.program.showMain();
 
     f.doubleClick("Link");
-    QTRY_COMPARE(TestEnvironment::readAll(output), QByteArray("1\nhttp://a/b c?d='e'&f=\n"));
-    QVERIFY(QFile::remove(output));
+    QTRY_VERIFY(browser.started());
+    QCOMPARE(browser.lastStart().arguments, QStringList{"http://a/b c?d='e'&f="});
+    browser.forget();
 
     f.doubleClick("Other");
-    QTRY_COMPARE(TestEnvironment::readAll(output), QByteArray("1\nhttp://x/;$(touch pwned)\n"));
+    QTRY_VERIFY(browser.started());
+    QCOMPARE(browser.lastStart().arguments, QStringList{"http://x/;$(touch pwned)"});
     QVERIFY(!QFile::exists(f.env.root() + "/pwned"));
     QVERIFY(!QFile::exists(QDir::currentPath() + "/pwned"));
     QVERIFY(f.seams.messages.isEmpty());
@@ -263,14 +259,16 @@ void TestOpenLink::aBrowserThatFailsAtOnceIsReported()
     QFETCH(bool, reported);
     ProgramFixture f;
     f.useRealStarter();
-    const QString browser = f.env.putBrowser("xdg-open", exitStatus);
+    const FakeBrowser fake(f.env.root() + "/xdg-open", exitStatus);
+    const QString browser = fake.path();
     f.env.provision(1200, 300, browser);
     f.env.putLinkFile("Link", "\"http://a/\"\r\n");
     f.program.showMain();
 
     f.doubleClick("Link");
 
-    QTRY_COMPARE(TestEnvironment::startedWith(browser), QByteArray("http://a/\n"));
+    QTRY_VERIFY(fake.started());
+    QCOMPARE(fake.lastStart().arguments, QStringList{"http://a/"});
     if (!reported) {
         // Reaped, and its verdict given: nothing to show.
         QTRY_VERIFY(ourChildren().isEmpty());

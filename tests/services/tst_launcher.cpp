@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The real program starter: what a started browser receives, how it runs, and which
-// failures get which number. The browsers here are small shell scripts that record their
-// arguments; none of them is ever run through a shell by the starter itself.
+// failures get which number. The browser here is the tests' fake browser, a shell script that
+// records its arguments; the starter itself never runs anything through a shell.
 #include "errorof.h"
+#include "fakebrowser.h"
 #include "launcher.h"
 
 #include <QDir>
@@ -15,19 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-/// A script that writes its $0, its argument count and its arguments, each ended by a NUL,
-/// then its pid, session and standard input, to `output` (written whole, then renamed).
-QByteArray recorderScript(const QString& output)
-{
-    const QByteArray out = QFile::encodeName(output);
-    return "#!/bin/sh\n"
-           "printf '%s\\0' \"$0\" \"$#\" \"$@\" > \"" +
-           out +
-           ".part\"\n"
-           "echo \"$$ $(sed 's/.*) //' /proc/$$/stat | cut -d' ' -f4) $(readlink /proc/$$/fd/0)\" >> \"" +
-           out + ".part\"\nmv \"" + out + ".part\" \"" + out + "\"\n";
-}
 
 QString putProgram(const QString& path, const QByteArray& contents, QFileDevice::Permissions permissions)
 {
@@ -118,20 +106,15 @@ void TestLauncher::theUrlIsTheOneArgument()
     QFETCH(QString, url);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
-    QVERIFY(QDir(dir.path()).mkpath("my programs"));
-    const QString output = dir.filePath("arguments");
-    const QString path = putProgram(dir.filePath(program), recorderScript(output), Runnable);
+    const FakeBrowser browser(dir.filePath(program));
     const PathPrefix onPath(dir.path());
-    const QString started = program == "bare" ? program : path;
+    const QString started = program == "bare" ? program : browser.path();
 
     QCOMPARE(errorOf([&] { Launcher::openUrl(started, url); }), 0);
 
-    QTRY_VERIFY(QFile::exists(output));
-    const QList<QByteArray> recorded = readAll(output).split('\0');
-    QCOMPARE(recorded.size(), 4);
-    QCOMPARE(QFile::decodeName(recorded.at(0)), path);
-    QCOMPARE(recorded.at(1), QByteArray("1"));
-    QCOMPARE(QString::fromLocal8Bit(recorded.at(2)), url);
+    QTRY_VERIFY(browser.started());
+    QCOMPARE(browser.lastStart().program, browser.path());
+    QCOMPARE(browser.lastStart().arguments, QStringList{url});
     QVERIFY(!QFile::exists(dir.filePath("pwned")));
     QVERIFY(!QFile::exists(QDir::current().filePath("pwned")));
 }
@@ -143,17 +126,14 @@ void TestLauncher::theProgramRunsOnItsOwnAndIsWaitedFor()
     constexpr int starts = 3;
     QStringList pids;
     for (int i = 0; i < starts; ++i) {
-        const QString output = dir.filePath(QStringLiteral("run%1").arg(i));
-        const QString browser =
-            putProgram(dir.filePath(QStringLiteral("browser%1").arg(i)), recorderScript(output), Runnable);
-        Launcher::start(browser, {QStringLiteral("http://a/")});
-        QTRY_VERIFY(QFile::exists(output));
-        // pid, session, standard input
-        const QStringList facts = QString::fromLocal8Bit(readAll(output).split('\0').last()).trimmed().split(u' ');
-        QCOMPARE(facts.size(), 3);
-        QCOMPARE(facts.at(1), facts.at(0)); // leads a session of its own
-        QCOMPARE(facts.at(2), QStringLiteral("/dev/null"));
-        pids << facts.at(0);
+        const FakeBrowser browser(dir.filePath(QStringLiteral("browser%1").arg(i)));
+        Launcher::start(browser.path(), {QStringLiteral("http://a/")});
+        QTRY_VERIFY(browser.started());
+        const FakeBrowser::Start start = browser.lastStart();
+        QVERIFY(!start.pid.isEmpty());
+        QCOMPARE(start.session, start.pid); // leads a session of its own
+        QCOMPARE(start.input, QStringLiteral("/dev/null"));
+        pids << start.pid;
     }
 
     // Every browser has ended by now or soon: none may stay behind as a zombie.
@@ -169,7 +149,7 @@ void TestLauncher::failures_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<int>("number");
     const QByteArray none = "-";
-    const QByteArray recorder = "#!/bin/sh\ntouch \"$0.ran\"\n";
+    const QByteArray fake = "<fake browser>";
     QTest::newRow("path missing") << "/nonexistent/folder/browser" << none << "http://a/" << int(Error::FileNotFound);
     QTest::newRow("name not on the PATH")
         << "no-such-browser-at-all" << none << "http://a/" << int(Error::FileNotFound);
@@ -183,7 +163,7 @@ void TestLauncher::failures_data()
     QTest::newRow("interpreter missing") << "script" << QByteArray("#!/nonexistent/sh\n") << "http://a/"
                                          << int(Error::ProgramNotStarted);
     QTest::newRow("URL taken for an option")
-        << "browser" << recorder << "--remote-debugging-port=9222" << int(Error::InvalidArgument);
+        << "browser" << fake << "--remote-debugging-port=9222" << int(Error::InvalidArgument);
     QTest::newRow("no browser chosen") << "" << none << "http://a/" << int(Error::ValueNotFound);
 }
 
@@ -196,8 +176,11 @@ void TestLauncher::failures()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QString browser = program;
+    std::optional<FakeBrowser> fake;
     if (program == ".")
         browser = dir.path();
+    else if (contents == "<fake browser>")
+        browser = fake.emplace(dir.filePath(program)).path();
     else if (contents != "-")
         browser = putProgram(dir.filePath(program), contents,
                              program == "text" ? QFileDevice::ReadOwner | QFileDevice::WriteOwner : Runnable);
@@ -208,7 +191,7 @@ void TestLauncher::failures()
     if (number == Error::FileNotFound || number == Error::ProgramNotStarted)
         QVERIFY2(description.contains(browser), qPrintable(description));
     QCOMPARE(ourChildren(), QStringList());
-    QVERIFY(!QFile::exists(browser + ".ran"));
+    QVERIFY(!fake || !fake->started());
 }
 
 void TestLauncher::verdict_data()

@@ -45,16 +45,6 @@ Main* Program::loadedMain() const
     return m_main;
 }
 
-NewItem* Program::loadedNewItem() const
-{
-    return m_newItem;
-}
-
-Exporter* Program::loadedExporter() const
-{
-    return m_exporter;
-}
-
 void Program::hideMain()
 {
     if (m_main)

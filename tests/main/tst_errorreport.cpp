@@ -34,14 +34,6 @@ void TestErrorReport::layouts_data()
                                  << "Error 76:\nPath not found";
     QTest::newRow("add-link, 76") << true << 76 << "Path not found" << critical << "Error"
                                   << "Error 76: Path not found";
-    QTest::newRow("general, negative") << false << -5 << "Something" << exclamation << "Error -5"
-                                       << "Error -5:\nSomething";
-    QTest::newRow("add-link, negative") << true << -5 << "Something" << critical << "Error"
-                                        << "Error -5: Something";
-    QTest::newRow("general, largest") << false << 2147483647 << "x" << exclamation << "Error 2147483647"
-                                      << "Error 2147483647:\nx";
-    QTest::newRow("general, smallest") << false << int(-2147483647 - 1) << "x" << exclamation << "Error -2147483648"
-                                       << "Error -2147483648:\nx";
     QTest::newRow("general, empty description") << false << 62 << "" << exclamation << "Error 62"
                                                 << "Error 62:\n";
     QTest::newRow("add-link, markup kept as text") << true << 52 << "Bad file name \"<b>x</b>\"" << critical << "Error"

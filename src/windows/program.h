@@ -62,12 +62,10 @@ public:
 
     /// The add-link window, loaded hidden when it is not loaded.
     NewItem& newItem();
-    NewItem* loadedNewItem() const;
     void unloadNewItem();
 
     /// The export window, loaded hidden when it is not loaded.
     Exporter& exporter();
-    Exporter* loadedExporter() const;
     void unloadExporter();
 
     /// How many of the three windows are loaded.

@@ -1,15 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <QHash>
 #include <QObject>
 #include <QStringList>
 
-#ifndef Q_OS_LINUX
-#include <QFileSystemWatcher>
-#endif
-
-class QSocketNotifier;
+#include <memory>
 
 /// Watches folders for names that come, go or move, and for the folder itself going: what
 /// changes the list. Unlike QFileSystemWatcher it does not ask for changes inside the files,
@@ -31,14 +26,8 @@ signals:
     void directoryChanged(const QString& folder);
 
 private:
-#ifdef Q_OS_LINUX
-    void readEvents();
-
-    int m_fd = -1;
-    QSocketNotifier* m_notifier = nullptr;
-    // The folders by their watch descriptors.
-    QHash<int, QString> m_folders;
-#else
-    QFileSystemWatcher m_watcher;
-#endif
+    /// What the system watches with: inotify on Linux (entrywatcher_linux.cpp),
+    /// QFileSystemWatcher on Windows (entrywatcher_windows.cpp).
+    struct Watch;
+    std::unique_ptr<Watch> m_watch;
 };

@@ -98,7 +98,7 @@ QString SingleInstance::serverPath()
     if (display.isEmpty())
         display = qEnvironmentVariable("WAYLAND_DISPLAY");
     // Anything but ASCII letters, digits and ":._-" becomes "_"; a plain loop, as the first
-    // regular expression of a process sets up its matcher, 0.4 MiB of peak memory.
+    // regular expression of a process sets up its matcher, which the program's memory shows.
     for (QChar& c : display) {
         const bool plain = (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
                            QStringView(u":._-").contains(c);
@@ -127,11 +127,6 @@ bool SingleInstance::handOver()
     if (lock >= 0)
         releaseLock(lock, lockName);
     return handed;
-}
-
-bool SingleInstance::isListening() const
-{
-    return m_fd >= 0;
 }
 
 bool SingleInstance::askRunningCopy() const

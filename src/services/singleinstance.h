@@ -10,7 +10,7 @@ class QSocketNotifier;
 /// the user's private runtime folder; a later copy hands its start over to it and ends.
 ///
 /// The socket is a plain AF_UNIX one watched by a QSocketNotifier: QLocalServer would bring
-/// in QtNetwork, about 2 MiB of the program's peak memory for one line of text.
+/// in QtNetwork, a whole library in the program's memory for one line of text.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -23,8 +23,6 @@ public:
     /// later starts ask, and false. A socket left behind by a copy that crashed never stops
     /// a start; if this copy cannot listen, it runs anyway.
     bool handOver();
-    /// Whether this copy answers later starts.
-    bool isListening() const;
 
     /// The socket of this user on this display, in the user's runtime folder, which is the
     /// user's own (mode 0700), with the user id and the display in its name.

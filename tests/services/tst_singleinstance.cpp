@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QSignalSpy>
+#include <QSocketNotifier>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,6 +19,12 @@
 #include <cstring>
 
 namespace {
+
+/// Whether `copy` answers later starts: it watches its listening socket.
+bool listens(const SingleInstance& copy)
+{
+    return copy.findChild<QSocketNotifier*>() != nullptr;
+}
 
 /// A socket file as a crashed copy leaves it: bound, then never listened on nor removed.
 bool leaveStaleSocket(const QString& path)
@@ -72,7 +79,7 @@ void TestSingleInstance::theFirstStartListens()
 {
     SingleInstance first(path());
     QVERIFY(!first.handOver());
-    QVERIFY(first.isListening());
+    QVERIFY(listens(first));
     // The user's alone.
     QCOMPARE(QFileInfo(path()).permissions() &
                  (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
@@ -87,11 +94,11 @@ void TestSingleInstance::aLaterStartHandsOver()
 
     SingleInstance later(path());
     QVERIFY(later.handOver());
-    QVERIFY(!later.isListening());
+    QVERIFY(!listens(later));
 
     QVERIFY(shown.wait());
     QCOMPARE(shown.size(), 1);
-    QVERIFY(first.isListening());
+    QVERIFY(listens(first));
 }
 
 void TestSingleInstance::aStaleSocketNeverBlocksAStart()
@@ -101,7 +108,7 @@ void TestSingleInstance::aStaleSocketNeverBlocksAStart()
 
     SingleInstance next(path());
     QVERIFY(!next.handOver());
-    QVERIFY(next.isListening());
+    QVERIFY(listens(next));
 }
 
 void TestSingleInstance::aStaleLockNeverBlocksAStart()
@@ -111,7 +118,7 @@ void TestSingleInstance::aStaleLockNeverBlocksAStart()
 
     SingleInstance next(path());
     QVERIFY(!next.handOver());
-    QVERIFY(next.isListening());
+    QVERIFY(listens(next));
 }
 
 void TestSingleInstance::theNameHoldsTheUserAndTheDisplay()

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: MIT
+// The entry watch on Linux: inotify, asked only for names that come, go or move.
 #include "entrywatcher.h"
 
-#ifdef Q_OS_LINUX
-
 #include <QFile>
+#include <QHash>
 #include <QSet>
 #include <QSocketNotifier>
 
@@ -24,48 +24,61 @@ constexpr uint32_t FolderGone = IN_DELETE_SELF | IN_MOVE_SELF | IN_UNMOUNT | IN_
 
 } // namespace
 
-EntryWatcher::EntryWatcher(QObject* parent) : QObject(parent), m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+/// The inotify instance and what it watches.
+struct EntryWatcher::Watch {
+    /// Reads the events the kernel has queued and tells `owner`'s folders that changed.
+    void readEvents(EntryWatcher& owner);
+
+    int fd = -1;
+    QSocketNotifier* notifier = nullptr;
+    // The folders by their watch descriptors.
+    QHash<int, QString> folders;
+};
+
+EntryWatcher::EntryWatcher(QObject* parent) : QObject(parent), m_watch(std::make_unique<Watch>())
 {
-    if (m_fd < 0)
+    const int fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (fd < 0)
         return;
-    m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
-    connect(m_notifier, &QSocketNotifier::activated, this, &EntryWatcher::readEvents);
+    m_watch->fd = fd;
+    m_watch->notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(m_watch->notifier, &QSocketNotifier::activated, this, [this] { m_watch->readEvents(*this); });
 }
 
 EntryWatcher::~EntryWatcher()
 {
-    delete m_notifier;
-    if (m_fd < 0)
+    delete m_watch->notifier;
+    if (m_watch->fd < 0)
         return;
-    // Closing an inotify instance that holds watches waits for the kernel's grace period,
-    // 10 to 25 ms; a list refresh makes the window, and with it this watcher, afresh, and
-    // would wait that long for nothing. Nothing here reads the descriptor any more.
-    std::thread([fd = m_fd] { ::close(fd); }).detach();
+    // Closing an inotify instance that holds watches waits for the kernel's grace period; a
+    // list refresh makes the window, and with it this watcher, afresh, and would wait for
+    // nothing. Nothing here reads the descriptor any more.
+    std::thread([fd = m_watch->fd] { ::close(fd); }).detach();
 }
 
 bool EntryWatcher::addPath(const QString& folder)
 {
-    if (m_fd < 0)
+    if (m_watch->fd < 0)
         return false;
-    const int watch = ::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), EntryEvents);
+    const int watch = ::inotify_add_watch(m_watch->fd, QFile::encodeName(folder).constData(), EntryEvents);
     if (watch < 0)
         return false;
-    m_folders.insert(watch, folder);
+    m_watch->folders.insert(watch, folder);
     return true;
 }
 
 QStringList EntryWatcher::directories() const
 {
-    return m_folders.values();
+    return m_watch->folders.values();
 }
 
-void EntryWatcher::readEvents()
+void EntryWatcher::Watch::readEvents(EntryWatcher& owner)
 {
     alignas(inotify_event) char buffer[16 * (sizeof(inotify_event) + NAME_MAX + 1)];
     QSet<int> changed;
     QSet<int> gone;
     for (;;) {
-        const ssize_t size = ::read(m_fd, buffer, sizeof buffer);
+        const ssize_t size = ::read(fd, buffer, sizeof buffer);
         if (size < 0 && errno == EINTR)
             continue;
         if (size <= 0)
@@ -81,34 +94,13 @@ void EntryWatcher::readEvents()
     }
     // Told once per folder for all that was read, as the folder is read afresh anyway.
     for (const int watch : std::as_const(changed)) {
-        const QString folder = m_folders.value(watch);
+        const QString folder = folders.value(watch);
         if (folder.isEmpty())
             continue;
         if (gone.contains(watch)) {
-            ::inotify_rm_watch(m_fd, watch);
-            m_folders.remove(watch);
+            ::inotify_rm_watch(fd, watch);
+            folders.remove(watch);
         }
-        emit directoryChanged(folder);
+        emit owner.directoryChanged(folder);
     }
 }
-
-#else
-
-EntryWatcher::EntryWatcher(QObject* parent) : QObject(parent), m_watcher(this)
-{
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &EntryWatcher::directoryChanged);
-}
-
-EntryWatcher::~EntryWatcher() = default;
-
-bool EntryWatcher::addPath(const QString& folder)
-{
-    return m_watcher.addPath(folder);
-}
-
-QStringList EntryWatcher::directories() const
-{
-    return m_watcher.directories();
-}
-
-#endif

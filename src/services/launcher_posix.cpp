@@ -1,19 +1,16 @@
 // SPDX-License-Identifier: MIT
+// Starting a program on POSIX systems: posix_spawn, and the child reaped from the event loop.
 #include "launcher.h"
 
 #include "error.h"
-#include "links.h"
+#include "launcher_common.h"
 
 #include <QCoreApplication>
-#include <QFile>
-#include <QFileInfo>
-#include <QStandardPaths>
-#include <QTimer>
-
-#ifdef Q_OS_UNIX
 #include <QElapsedTimer>
+#include <QFile>
 #include <QPointer>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstring>
@@ -29,34 +26,8 @@
 #include <unistd.h>
 
 extern char** environ;
-#else
-#include <QProcess>
-#endif
 
 namespace {
-
-Launcher::Starter g_starter;
-
-/// The verdict on a program that is not watched: nothing to report.
-void giveNothing(QObject* context, const Launcher::Verdict& verdict)
-{
-    QObject* receiver = context ? context : QCoreApplication::instance();
-    if (verdict && receiver)
-        QTimer::singleShot(0, receiver, [verdict] { verdict(std::nullopt); });
-}
-
-bool programExists(const QString& program)
-{
-    if (program.isEmpty())
-        return false;
-    // A bare name is looked up on the PATH, as exec does; anything with a separator is a path.
-    if (!program.contains(QLatin1Char('/')))
-        return !QStandardPaths::findExecutable(program).isEmpty();
-    const QFileInfo info(program);
-    return info.exists() && !info.isDir();
-}
-
-#ifdef Q_OS_UNIX
 
 /// A started program until it is reaped, and the verdict on it that someone waits for.
 struct Watch {
@@ -215,18 +186,10 @@ int spawn(const QString& program, const QStringList& arguments, QObject* context
     return 0;
 }
 
-#endif
-
 } // namespace
 
-void Launcher::start(const QString& program, const QStringList& arguments, QObject* context, Verdict verdict)
+void Launcher::startProgram(const QString& program, const QStringList& arguments, QObject* context, Verdict verdict)
 {
-    if (g_starter) {
-        g_starter(program, arguments);
-        giveNothing(context, verdict);
-        return;
-    }
-#ifdef Q_OS_UNIX
     if (program.isEmpty())
         throw Error::forFile(Error::FileNotFound, program);
     const int failure = spawn(program, arguments, context, std::move(verdict));
@@ -239,33 +202,4 @@ void Launcher::start(const QString& program, const QStringList& arguments, QObje
         throw Error::forFile(Error::FileNotFound, program);
     throw Error::standard(Error::ProgramNotStarted,
                           program + QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(failure)) + u')');
-#else
-    if (!programExists(program))
-        throw Error::forFile(Error::FileNotFound, program);
-    QProcess process;
-    process.setProgram(program);
-    process.setArguments(arguments);
-    process.setStandardInputFile(QProcess::nullDevice());
-    if (!process.startDetached()) {
-        const QString reason = process.errorString();
-        throw Error::standard(Error::ProgramNotStarted,
-                              reason.isEmpty() ? program : program + QStringLiteral(" (") + reason + u')');
-    }
-    // A detached program cannot be waited for here.
-    giveNothing(context, verdict);
-#endif
-}
-
-void Launcher::openUrl(const QString& browser, const QString& url, QObject* context, Verdict verdict)
-{
-    if (browser.isEmpty())
-        throw Error(Error::ValueNotFound, QStringLiteral("No browser program is chosen: the Browser value is "
-                                                         "empty. Choose one with Browser... in the list's menu."));
-    Links::checkOpenable(url);
-    start(browser, {url}, context, std::move(verdict));
-}
-
-void Launcher::setStarter(Starter starter)
-{
-    g_starter = std::move(starter);
 }

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: MIT
+#include "launcher.h"
+
+#include "error.h"
+#include "launcher_common.h"
+#include "links.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTimer>
+
+namespace {
+
+Launcher::Starter g_starter;
+
+} // namespace
+
+void Launcher::giveNothing(QObject* context, const Verdict& verdict)
+{
+    QObject* receiver = context ? context : QCoreApplication::instance();
+    if (verdict && receiver)
+        QTimer::singleShot(0, receiver, [verdict] { verdict(std::nullopt); });
+}
+
+bool Launcher::programExists(const QString& program)
+{
+    if (program.isEmpty())
+        return false;
+    // A bare name is looked up on the PATH, as exec does; anything with a separator is a path.
+    if (!program.contains(QLatin1Char('/')))
+        return !QStandardPaths::findExecutable(program).isEmpty();
+    const QFileInfo info(program);
+    return info.exists() && !info.isDir();
+}
+
+void Launcher::start(const QString& program, const QStringList& arguments, QObject* context, Verdict verdict)
+{
+    if (g_starter) {
+        g_starter(program, arguments);
+        giveNothing(context, verdict);
+        return;
+    }
+    startProgram(program, arguments, context, std::move(verdict));
+}
+
+void Launcher::openUrl(const QString& browser, const QString& url, QObject* context, Verdict verdict)
+{
+    if (browser.isEmpty())
+        throw Error(Error::ValueNotFound, QStringLiteral("No browser program is chosen: the Browser value is "
+                                                         "empty. Choose one with Browser... in the list's menu."));
+    Links::checkOpenable(url);
+    start(browser, {url}, context, std::move(verdict));
+}
+
+void Launcher::setStarter(Starter starter)
+{
+    g_starter = std::move(starter);
+}
