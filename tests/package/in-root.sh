@@ -82,8 +82,10 @@ version=$1
 newer_version=$2
 export DEBIAN_FRONTEND=noninteractive
 
+# The user's steps run in a network namespace of their own: the program needs no network,
+# and its display and sockets meet nothing of the machine the test runs on.
 as_user() {
-    runuser -u "$user" -- env HOME="/home/$user" bash "$here/in-root.sh" user "$1"
+    unshare --net -- runuser -u "$user" -- env HOME="/home/$user" bash "$here/in-root.sh" user "$1"
 }
 
 # Every file, folder and link of the user's home, with its kind, mode, time and content.
@@ -131,6 +133,7 @@ apt-get remove -y -qq hopmark >/tmp/apt.log 2>&1 || fail "apt remove: $(cat /tmp
 status=$(installed_version)
 case $status in "" | un* | pn*) ;; *) fail "hopmark is still $status" ;; esac
 while read -r path; do
+    [ "$path" != /. ] || continue
     [ -e "$path" ] || [ -L "$path" ] || continue
     # A folder stays where another package has it too.
     if [ -d "$path" ] && [ ! -L "$path" ] && dpkg -S "$path" >/dev/null 2>&1; then
