@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Hopmark needs, when any is missing.
 #
-# Usage: scripts/deps.sh [--test] [PACKAGE...]
+# Usage: scripts/deps.sh [--test | --package] [PACKAGE...]
 #   without options: what building and running need;
 #   --test:          also what the tests need;
+#   --package:       also what the tests need (they run while the package builds) and what
+#                    builds, checks and install-tests the Debian package;
 #   PACKAGE...:      also these (a script's own tools).
 set -euo pipefail
 
@@ -27,11 +29,22 @@ test_packages=(
     qt6-gtk-platformtheme
 )
 
+# The Debian package: its build, lintian, and the install test's fresh root.
+package_packages=(
+    debhelper dpkg-dev fakeroot lintian debootstrap
+)
+
 packages=("${run_packages[@]}")
-if [ "${1:-}" = "--test" ]; then
+case "${1:-}" in
+--test)
     packages+=("${test_packages[@]}")
     shift
-fi
+    ;;
+--package)
+    packages+=("${test_packages[@]}" "${package_packages[@]}")
+    shift
+    ;;
+esac
 packages+=("$@")
 
 missing=()
