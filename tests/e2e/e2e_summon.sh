@@ -26,11 +26,15 @@ step_no_display() {
     env -u DISPLAY -u WAYLAND_DISPLAY "$HOPMARK" --version | grep -q "^hopmark " || fail "--version without a display"
 }
 
+wm_running() {
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"
+}
+
 step_window_manager() {
     step "a window manager"
     openbox --sm-disable >"$WORK/openbox.log" 2>&1 &
     track_helper $!
-    wait_for 10 xprop -root _NET_SUPPORTING_WM_CHECK || fail "openbox did not start: $(cat "$WORK/openbox.log")"
+    wait_for 10 wm_running || fail "openbox did not start: $(cat "$WORK/openbox.log")"
 }
 
 step_first_copy() {
