@@ -99,6 +99,9 @@ void Activation::prepare(QWidget& window, const QByteArray& startupId, const QBy
 
 void Activation::activate(QWidget& window, const QByteArray& startupId)
 {
+    // Spent by the activation request; the programs we start must not inherit it.
+    if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        qunsetenv("XDG_ACTIVATION_TOKEN");
     xcb_connection_t* connection = x11Connection();
     if (!connection || startupId.isEmpty())
         return;
