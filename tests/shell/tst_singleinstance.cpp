@@ -3,6 +3,7 @@
 // crashed copy left behind never stops a start.
 #include "singleinstance.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
@@ -18,7 +19,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
 namespace {
@@ -67,13 +67,24 @@ int connectTo(const QString& path)
     return -1;
 }
 
-/// The processor time this process has used, in seconds.
-double cpuSeconds()
-{
-    timespec used{};
-    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
-    return double(used.tv_sec) + double(used.tv_nsec) / 1e9;
-}
+/// Counts how often socket notifiers wake, for as long as it lives.
+class WakeCounter : public QObject {
+public:
+    WakeCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    ~WakeCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::SockAct)
+            ++m_count;
+        return false;
+    }
+
+private:
+    int m_count = 0;
+};
 
 } // namespace
 
@@ -192,12 +203,12 @@ void TestSingleInstance::aFullDescriptorTableRestsTheListener()
     QCOMPARE(errno, EMFILE);
 
     // The queued connection wakes the listener; it must rest instead of trying again at once.
-    const double before = cpuSeconds();
+    WakeCounter wakes;
     QTest::qWait(1000);
-    const double busy = cpuSeconds() - before;
+    const int woken = wakes.count();
     for (const int fd : filler)
         ::close(fd);
-    QVERIFY2(busy < 0.3, qPrintable(QStringLiteral("%1 s of processor time in 1 s").arg(busy)));
+    QVERIFY2(woken < 50, qPrintable(QStringLiteral("woken %1 times in 1 s").arg(woken)));
 
     // Once descriptors are free again, the request is served.
     QVERIFY(shown.wait());
