@@ -34,7 +34,7 @@ int ProgramLoader::runProgram(int argc, char* argv[], SingleCopy::Start& start)
     for (const std::string& place : places) {
         if (folder.empty() || ::access(place.c_str(), F_OK) != 0)
             continue;
-        void* module = ::dlopen(place.c_str(), RTLD_NOW | RTLD_LOCAL);
+        void* module = ::dlopen(place.c_str(), RTLD_LAZY | RTLD_LOCAL);
         const auto run =
             module ? reinterpret_cast<decltype(&hopmark_run_program)>(::dlsym(module, "hopmark_run_program")) : nullptr;
         if (run)
