@@ -4,10 +4,13 @@
 // fake browser's first clock reading, and peak memory from /proc. Prints one table; a
 // benchmark, not a test: it never fails on a time.
 //
+// A later start while a copy runs (the summon of a key binding) is timed from its exec to its
+// exit and to the running window's next paint, with its peak memory.
+//
 // A list refresh is timed inside a running main window instead (bench_refresh), beside reading
 // and sorting the folder's names alone.
 //
-// hopbench HOPMARK HOPMARK_SETUP BARE_WINDOW BENCH_REFRESH FAKE_BROWSER [ROUNDS]
+// hopbench HOPMARK HOPMARK_SETUP BARE_WINDOW BENCH_REFRESH FAKE_BROWSER PEAKRUN [ROUNDS]
 // (DISPLAY: a private X server)
 #include "measure.h"
 #include "report.h"
@@ -29,7 +32,7 @@ namespace {
 constexpr int LinkCounts[] = {0, 10, 1'000, 10'000, 100'000};
 
 struct Programs {
-    QByteArray hopmark, setup, bare, refresh, browser;
+    QByteArray hopmark, setup, bare, refresh, browser, peakrun;
 };
 
 /// One round: every subject once, the bare window twice (its second run shows the noise),
@@ -54,16 +57,17 @@ void round(XScreen& screen, const Programs& programs, const std::vector<std::uni
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    if (argc < 6) {
-        std::fprintf(stderr, "usage: %s HOPMARK HOPMARK_SETUP BARE_WINDOW BENCH_REFRESH FAKE_BROWSER [ROUNDS]\n",
+    if (argc < 7) {
+        std::fprintf(stderr,
+                     "usage: %s HOPMARK HOPMARK_SETUP BARE_WINDOW BENCH_REFRESH FAKE_BROWSER PEAKRUN [ROUNDS]\n",
                      argv[0]);
         return 2;
     }
     const auto path = [&](int i) {
         return QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath().toLocal8Bit();
     };
-    const Programs programs{path(1), path(2), path(3), path(4), path(5)};
-    const int rounds = argc > 6 ? std::max(1, atoi(argv[6])) : 7;
+    const Programs programs{path(1), path(2), path(3), path(4), path(5), path(6)};
+    const int rounds = argc > 7 ? std::max(1, atoi(argv[7])) : 7;
     // Browsers whose starter was ended come to us, to be waited for.
     prctl(PR_SET_CHILD_SUBREAPER, 1);
     try {
@@ -82,6 +86,9 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "round %d of %d\n", i + 1, rounds);
             round(screen, programs, stores, figures);
         }
+        std::fprintf(stderr, "summoning a running copy\n");
+        figures.summons =
+            measureSummons(screen, programs.peakrun, programs.hopmark, stores[1]->environment(), 3 * rounds);
         for (size_t i = 0; i < stores.size(); ++i) {
             if (stores[i]->links() < 10'000)
                 continue;

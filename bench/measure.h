@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "summon.h"
+
 #include <QByteArrayList>
 
 #include <vector>
@@ -28,6 +30,7 @@ struct Figures {
     std::vector<std::vector<Run>> hopmark; // by store
     std::vector<double> spawnFloorMs;
     std::vector<Refresh> refresh; // by store
+    std::vector<Summon> summons;  // later starts handing over to a running copy
 };
 
 /// Starts `argv` with `environment`, waits for its 169 x 124 window to be painted (with a

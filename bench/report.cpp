@@ -21,6 +21,8 @@ struct StoreGoal {
 constexpr StoreGoal StoreGoals[] = {
     {0, 1.2, 30}, {10, 1.2, 30}, {1'000, 1.2, 31}, {10'000, 1.35, 33}, {100'000, 2.8, 42}};
 constexpr double OpenMsGoal = 3;
+constexpr double SummonRatioGoal = 0.15;
+constexpr double SummonPeakMiBGoal = 5;
 constexpr double RefreshRatioGoal = 1.5;
 
 /// The median of the measured values (-1 where none was measured).
@@ -34,11 +36,11 @@ double median(std::vector<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-template <typename Field> double median(const std::vector<Run>& runs, Field field)
+template <typename Item, typename Field> double median(const std::vector<Item>& items, Field field)
 {
     std::vector<double> values;
-    for (const Run& run : runs)
-        values.push_back(run.*field);
+    for (const Item& item : items)
+        values.push_back(item.*field);
     return median(values);
 }
 
@@ -90,6 +92,25 @@ const StoreGoal& goalOf(int links)
     return found != std::end(StoreGoals) ? *found : StoreGoals[std::size(StoreGoals) - 1];
 }
 
+void printSummons(const std::vector<Summon>& summons, double bareStart, double barePeak)
+{
+    const double exit = median(summons, &Summon::exitMs);
+    const double paint = median(summons, &Summon::paintMs);
+    const double peak = median(summons, &Summon::peakMiB);
+    double most = 0;
+    for (const Summon& summon : summons)
+        most = std::max(most, summon.peakMiB);
+    char goal[16];
+    std::snprintf(goal, sizeof goal, "<= %.2fx", SummonRatioGoal);
+    row("summon: exec->later start exits", "10", figure(exit, "ms"), figure(bareStart, "ms"), ratio(exit, bareStart),
+        goal, holds(exit > 0 && bareStart > 0, exit <= SummonRatioGoal * bareStart));
+    row("summon: exec->window repainted", "10", figure(paint, "ms"), figure(bareStart, "ms"), ratio(paint, bareStart),
+        "", "");
+    std::snprintf(goal, sizeof goal, "< %.0f MiB", SummonPeakMiBGoal);
+    row("summon: later start's peak (max)", "10", figure(most, "MiB"), figure(barePeak, "MiB"), ratio(most, barePeak),
+        goal, holds(peak > 0, most < SummonPeakMiBGoal));
+}
+
 } // namespace
 
 void printReport(const Figures& figures, const std::vector<int>& counts, int rounds)
@@ -137,8 +158,10 @@ void printReport(const Figures& figures, const std::vector<int>& counts, int rou
             figure(refresh.readMs, "ms"), ratio(refresh.refreshMs, refresh.readMs), goal,
             holds(refresh.refreshMs > 0 && refresh.readMs > 0, refresh.refreshMs <= RefreshRatioGoal * refresh.readMs));
     }
+    printSummons(figures.summons, bareStart, barePeak);
     row("floor: posix_spawn->browser runs", "", figure(median(figures.spawnFloorMs), "ms"), "", "", "", "");
     std::printf("\nThe bare window's own double click starts the browser with posix_spawn: its figure is the floor\n"
                 "of opening a link from a window. The refresh is timed inside the program (bench_refresh), beside\n"
-                "reading and sorting the folder's names alone.\n");
+                "reading and sorting the folder's names alone. A summon is a later start while a copy runs, with 10\n"
+                "links: it hands over to the running copy and exits, and the running window comes forward.\n");
 }

@@ -135,6 +135,35 @@ int64_t XScreen::waitForPaint(int width, int height, bool filled, int timeoutMs)
     return 0;
 }
 
+int64_t XScreen::waitForRepaint(int timeoutMs)
+{
+    const int64_t deadline = monotonicNs() + int64_t(timeoutMs) * 1'000'000;
+    pollfd fd{xcb_get_file_descriptor(m_connection), POLLIN, 0};
+    while (m_target && monotonicNs() < deadline) {
+        xcb_generic_event_t* event = xcb_poll_for_event(m_connection);
+        if (!event) {
+            if (xcb_connection_has_error(m_connection))
+                return 0;
+            poll(&fd, 1, 10);
+            continue;
+        }
+        const int64_t now = monotonicNs();
+        bool painted = false;
+        if ((event->response_type & 0x7f) == m_damageEvent + XCB_DAMAGE_NOTIFY) {
+            auto* damaged = reinterpret_cast<xcb_damage_notify_event_t*>(event);
+            xcb_damage_subtract(m_connection, damaged->damage, XCB_NONE, XCB_NONE);
+            painted = damaged->drawable == m_target;
+        } else {
+            handle(event);
+        }
+        free(event);
+        xcb_flush(m_connection);
+        if (painted)
+            return now;
+    }
+    return 0;
+}
+
 void XScreen::idle(int ms)
 {
     const int64_t deadline = monotonicNs() + int64_t(ms) * 1'000'000;

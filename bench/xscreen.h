@@ -26,6 +26,10 @@ public:
     /// paint in ns, or 0 after `timeoutMs`. The window is remembered for click().
     int64_t waitForPaint(int width, int height, bool filled, int timeoutMs);
 
+    /// Waits until the window found by the last waitForPaint() is painted again; the
+    /// CLOCK_MONOTONIC time of that paint in ns, or 0 after `timeoutMs`.
+    int64_t waitForRepaint(int timeoutMs);
+
     /// Handles events for `ms` milliseconds, so that they do not pile up.
     void idle(int ms);
 

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds Hopmark in Release (in build-bench) and measures it side by side with a bare Qt window
 # of the same build, in one private Xvfb: start-up to the painted list with 0, 10, 1,000, 10,000
-# and 100,000 links, opening a link by a double click, and peak memory. Prints one table.
+# and 100,000 links, opening a link by a double click, peak memory, and a later start summoning
+# the running copy (to its exit, to the window's next paint, its peak memory). Prints one table.
 # Optional argument: the number of rounds (7).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-bench --target hopmark hopmark-setup bench_bare bench_refresh bench_browser hopbench
+cmake --build build-bench --target hopmark hopmark-setup bench_bare bench_refresh bench_browser bench_peakrun hopbench
 
 # A server of our own; -noreset, or every start after the first meets a freshly reset server.
 displayfile=$(mktemp)
@@ -29,4 +30,4 @@ cp build-bench/bench/bench_browser "$browserdir/browser"
 
 env -u WAYLAND_DISPLAY -u QT_LOGGING_RULES DISPLAY=":$(cat "$displayfile")" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$runtimedir" \
     build-bench/bench/hopbench build-bench/hopmark build-bench/hopmark-setup build-bench/bench/bench_bare \
-    build-bench/bench/bench_refresh "$browserdir/browser" "${1:-7}"
+    build-bench/bench/bench_refresh "$browserdir/browser" build-bench/bench/bench_peakrun "${1:-7}"

@@ -9,19 +9,21 @@
 #   PACKAGE...:      also these (a script's own tools).
 set -euo pipefail
 
-# Building and running.
+# Building and running; the running copy speaks to the X server itself to pass a later
+# start's start-up id on.
 run_packages=(
-    g++ cmake ninja-build pkg-config libxml2-dev
+    g++ cmake ninja-build pkg-config libxml2-dev libxcb1-dev
     qt6-base-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6
     fonts-liberation xdg-utils
 )
 
-# The tests: a display, a stand-in tray host on a private bus, the validators of the desktop
+# The tests: a display, a window manager that honours start-up ids, strace to watch a
+# second start's connections, a stand-in tray host on a private bus, the validators of the desktop
 # entry and the metainfo, man to render the manual pages, the X libraries the benchmark's
 # driver watches and clicks with, clang's fuzzer and sanitizer runtimes, and Qt's GTK platform
 # theme, whose file dialogs are GTK's own.
 test_packages=(
-    xvfb xdotool x11-utils
+    xvfb xdotool x11-utils openbox strace
     clang libclang-rt-14-dev
     libxcb1-dev libxcb-damage0-dev libxcb-xtest0-dev
     dbus-daemon libglib2.0-bin python3 python3-dbus python3-gi

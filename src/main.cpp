@@ -1,29 +1,22 @@
 // SPDX-License-Identifier: MIT
-#include "program.h"
-#include "singleinstance.h"
-#include "startup.h"
+#include "displaycheck.h"
+#include "programloader.h"
+#include "singlecopy.h"
 
-#include <QApplication>
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
-    if (const auto status = Startup::parseCommandLine(argc, argv))
-        return *status;
-    Startup::choosePlatform();
-    QApplication app(argc, argv);
-    Startup::setUpApplication();
-
-    // One copy per user and display: a later start brings the running copy's window forward.
-    SingleInstance instance;
-    if (instance.handOver())
-        return 0;
-
-    Program program;
-    QObject::connect(&program, &Program::ended, &app, &QCoreApplication::exit);
-    QObject::connect(&instance, &SingleInstance::showRequested, &program, &Program::bringToFront);
-    program.showMain();
-    // The start-up sequence failed and has said why.
-    if (!program.loadedMain())
-        return 1;
-    return app.exec();
+    // One copy per user and display. A later start (with no arguments, as a key binding runs
+    // it) hands over to the running copy before it loads any of the window system.
+    SingleCopy::Start start;
+    if (argc <= 1) {
+        if (const std::string missing = DisplayCheck::missing(argc, argv); !missing.empty()) {
+            std::fprintf(stderr, "%s\n", missing.c_str());
+            return 1;
+        }
+        if (start.handOver())
+            return 0;
+    }
+    return ProgramLoader::runProgram(argc, argv, start);
 }

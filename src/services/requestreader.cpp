@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "requestreader.h"
 
+#include "singlecopy.h"
+
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <sys/socket.h>
@@ -10,7 +13,9 @@
 namespace {
 
 // Nothing longer is a request: a peer that sends more without a line end is cut off.
-constexpr qsizetype maxLine = 64;
+constexpr qsizetype maxLine = 1024;
+// A later start sends its request as soon as it is connected.
+constexpr int idleMs = 2000;
 
 } // namespace
 
@@ -18,17 +23,13 @@ RequestReader::RequestReader(int fd, QObject* parent)
     : QObject(parent), m_fd(fd), m_notifier(new QSocketNotifier(fd, QSocketNotifier::Read, this))
 {
     connect(m_notifier, &QSocketNotifier::activated, this, &RequestReader::readRequests);
+    QTimer::singleShot(idleMs, this, &RequestReader::drop);
 }
 
 RequestReader::~RequestReader()
 {
     delete m_notifier;
     ::close(m_fd);
-}
-
-QByteArray RequestReader::showRequest()
-{
-    return QByteArrayLiteral("show\n");
 }
 
 void RequestReader::readRequests()
@@ -47,18 +48,25 @@ void RequestReader::readRequests()
             continue;
         }
         // The other end closed, failed, or sent no request.
-        m_notifier->setEnabled(false);
-        deleteLater();
+        drop();
         return;
     }
+}
+
+void RequestReader::drop()
+{
+    m_notifier->setEnabled(false);
+    deleteLater();
 }
 
 void RequestReader::takeLines()
 {
     for (qsizetype end = m_pending.indexOf('\n'); end >= 0; end = m_pending.indexOf('\n')) {
-        const bool show = m_pending.first(end + 1) == showRequest();
+        const QByteArray line = m_pending.first(end);
         m_pending.remove(0, end + 1);
-        if (show)
-            emit showRequested();
+        SingleCopy::Tokens tokens;
+        if (SingleCopy::readShowRequest(std::string_view(line.constData(), size_t(line.size())), tokens))
+            emit showRequested(QByteArray::fromStdString(tokens.startupId),
+                               QByteArray::fromStdString(tokens.activationToken));
     }
 }

@@ -7,7 +7,8 @@
 class QSocketNotifier;
 
 /// One later start's connection to the running copy: reads its requests, line by line, and
-/// goes away when the other end closes.
+/// goes away when the other end closes, or when it stays idle: a later start sends its
+/// request at once, and a connection that sends nothing must not keep its descriptor.
 class RequestReader : public QObject {
     Q_OBJECT
 public:
@@ -15,17 +16,15 @@ public:
     RequestReader(int fd, QObject* parent);
     ~RequestReader() override;
 
-    /// The one request a later start sends.
-    static QByteArray showRequest();
-
     /// Reads what has arrived; at the end of the connection this reader deletes itself.
     void readRequests();
 
 signals:
-    void showRequested();
+    void showRequested(const QByteArray& startupId, const QByteArray& activationToken);
 
 private:
     void takeLines();
+    void drop();
 
     int m_fd;
     QSocketNotifier* m_notifier;

@@ -5,40 +5,43 @@
 #include <QString>
 
 class QSocketNotifier;
+class QTimer;
 
-/// One copy of the program per user and display. The first copy listens on a local socket in
-/// the user's private runtime folder; a later copy hands its start over to it and ends.
+/// The running copy's side of the single-copy check: it listens on a local socket in the
+/// user's private folder (SingleCopy::place()) and tells when a later start of the same user
+/// asks for the window.
 ///
 /// The socket is a plain AF_UNIX one watched by a QSocketNotifier: QLocalServer would bring
 /// in QtNetwork, a whole library in the program's memory for one line of text.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
-    /// `path`: the socket; serverPath() for the program, a test's own folder for tests.
-    explicit SingleInstance(QString path = serverPath());
+    /// `path`: the socket; nothing is listened on when it is empty.
+    explicit SingleInstance(QString path);
     ~SingleInstance() override;
 
-    /// Asks the copy that is already running to show its window, and returns true when one
-    /// took the request: this copy is then to end. Otherwise this copy becomes the one that
-    /// later starts ask, and false. A socket left behind by a copy that crashed never stops
-    /// a start; if this copy cannot listen, it runs anyway.
+    /// The whole check in one call, for a start that has not asked yet: asks the copy that is
+    /// already running to show its window, and returns true when one took the request (this
+    /// copy is then to end); otherwise this copy listens, and false. A socket or lock left
+    /// behind by a copy that crashed never stops a start.
     bool handOver();
-
-    /// The socket of this user on this display, in the user's runtime folder, which is the
-    /// user's own (mode 0700), with the user id and the display in its name.
-    static QString serverPath();
+    /// Answers later starts from now on; a socket left behind by a crashed copy is replaced.
+    /// If this copy cannot listen, it says so and runs anyway.
+    void listen();
 
 signals:
-    /// A later start asked for the window.
-    void showRequested();
+    /// A later start asked for the window, with the start-up tokens its desktop gave it
+    /// (empty where none).
+    void showRequested(const QByteArray& startupId, const QByteArray& activationToken);
 
 private:
-    bool askRunningCopy() const;
-    void listen();
     void stopListening();
     void acceptConnections();
+    /// Out of descriptors: the listener rests a while instead of being woken again at once.
+    void pause();
 
     QString m_path;
     int m_fd = -1;
     QSocketNotifier* m_notifier = nullptr;
+    QTimer* m_pause = nullptr;
 };

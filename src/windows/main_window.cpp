@@ -220,6 +220,11 @@ void Main::showWindow()
     activateWindow();
 }
 
+void Main::focusList()
+{
+    Hopmarks->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 void Main::takeTrayIconDown()
 {
     m_trayDue = false;

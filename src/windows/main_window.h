@@ -46,6 +46,8 @@ public:
     ListPlace placeWithoutSelected() const;
     /// Makes the window visible, also when it was minimised to the task bar.
     void showWindow();
+    /// Puts the keyboard focus in the list; its selection stays as it is.
+    void focusList();
     /// Takes the tray icon down as the window goes.
     void takeTrayIconDown();
 

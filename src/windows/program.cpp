@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "program.h"
 
+#include "activation.h"
 #include "errorreport.h"
 #include "exporter.h"
 #include "main_window.h"
@@ -114,16 +115,26 @@ void Program::restoreMain()
     showMain();
 }
 
-void Program::bringToFront()
+void Program::bringToFront(const QByteArray& startupId, const QByteArray& activationToken)
 {
     // The file commands unload the main window while their dialog is up, and show it again
     // when it closes; the box or dialog is what the user has to answer first.
     if (QWidget* modal = QApplication::activeModalWidget()) {
+        Activation::prepare(*modal, {}, activationToken);
         modal->raise();
         modal->activateWindow();
+        Activation::activate(*modal, startupId);
         return;
     }
-    restoreMain();
+    if (m_main) {
+        hideMain();
+        Activation::prepare(*m_main, startupId, activationToken);
+    }
+    showMain();
+    if (m_main) {
+        m_main->focusList();
+        Activation::activate(*m_main, startupId);
+    }
 }
 
 NewItem& Program::newItem()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -54,9 +55,11 @@ public:
     ListPlace takeListPlace();
     /// Hide, then show: a hidden window comes back, a visible one is shown anew.
     void restoreMain();
-    /// A later start of the program: the main window is restored (loaded when it is not); while
-    /// a box or file dialog waits for an answer, that is brought forward instead.
-    void bringToFront();
+    /// A later start of the program: the main window is restored (loaded when it is not) with
+    /// the keyboard focus in its list; while a box or file dialog waits for an answer, that is
+    /// brought forward instead. The later start's tokens go to the window manager, so that it
+    /// gives the window the focus.
+    void bringToFront(const QByteArray& startupId = {}, const QByteArray& activationToken = {});
     /// The main window while it is loaded, else nullptr.
     Main* loadedMain() const;
 

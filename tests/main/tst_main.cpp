@@ -297,21 +297,29 @@ void TestMain::aLaterStartBringsTheWindowForward()
     ProgramFixture f;
     f.env.provision();
     f.env.putLinkFile("Alpha", "\"http://a/\"\r\n");
+    f.env.putLinkFile("Beta", "\"http://b/\"\r\n");
     f.program.showMain();
     f.program.newItem();
+    f.select(QStringLiteral("Beta"));
+    // The user last tabbed away from the list.
+    f.main()->findChild<QAbstractButton*>(QStringLiteral("btnDie"))->setFocus();
     if (state == "minimized")
         QTest::mouseClick(f.main()->findChild<QAbstractButton*>(QStringLiteral("btnHide")), Qt::LeftButton);
     if (state == "unloaded")
         f.program.unloadMain();
     settle();
 
-    f.program.bringToFront();
+    // With the tokens of a later start, which only a window manager takes notice of.
+    f.program.bringToFront("later_TIME42", "token");
     settle();
 
     QVERIFY(f.main());
     QVERIFY(f.main()->isVisible());
     QVERIFY(!f.main()->isMinimized());
-    QCOMPARE(f.titles(), QStringList{"Alpha"});
+    QCOMPARE(f.titles(), (QStringList{"Alpha", "Beta"}));
+    // The keys go to the list, and the selection is where the user left it.
+    QCOMPARE(f.main()->focusWidget(), static_cast<QWidget*>(f.list()));
+    QCOMPARE(f.selectedTitle(), state == "unloaded" ? QString() : QStringLiteral("Beta"));
     QVERIFY(f.endings().isEmpty());
     QVERIFY(f.seams.messages.isEmpty());
 }

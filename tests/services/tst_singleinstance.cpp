@@ -3,6 +3,7 @@
 // crashed copy left behind never stops a start.
 #include "singleinstance.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
@@ -12,11 +13,14 @@
 #include <QTest>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -55,6 +59,40 @@ bool leaveStaleLock(const QString& path)
     return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
+/// A connected socket to `path`, or -1.
+int connectTo(const QString& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0)
+        return fd;
+    if (fd >= 0)
+        ::close(fd);
+    return -1;
+}
+
+/// Counts how often socket notifiers wake, for as long as it lives.
+class WakeCounter : public QObject {
+public:
+    WakeCounter() { QCoreApplication::instance()->installEventFilter(this); }
+    ~WakeCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
+    int count() const { return m_count; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::SockAct)
+            ++m_count;
+        return false;
+    }
+
+private:
+    int m_count = 0;
+};
+
 } // namespace
 
 class TestSingleInstance : public QObject {
@@ -67,7 +105,10 @@ private slots:
     void aLaterStartHandsOver();
     void aStaleSocketNeverBlocksAStart();
     void aStaleLockNeverBlocksAStart();
-    void theNameHoldsTheUserAndTheDisplay();
+    void theTokensReachTheRunningCopy();
+    void anIdleConnectionIsDropped();
+    void aFullDescriptorTableRestsTheListener();
+    void aPeerOfAnotherUserIsTurnedAway();
 
 private:
     QString path() const { return m_folder.filePath(QStringLiteral("hopmark-test")); }
@@ -121,18 +162,93 @@ void TestSingleInstance::aStaleLockNeverBlocksAStart()
     QVERIFY(listens(next));
 }
 
-void TestSingleInstance::theNameHoldsTheUserAndTheDisplay()
+void TestSingleInstance::theTokensReachTheRunningCopy()
 {
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_folder.path()));
-    QVERIFY(QFile::setPermissions(m_folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
-    qputenv("DISPLAY", ":7");
-    QCOMPARE(SingleInstance::serverPath(), m_folder.path() + QStringLiteral("/hopmark-%1-:7").arg(::getuid()));
-    qunsetenv("DISPLAY");
-    qputenv("WAYLAND_DISPLAY", "wayland-1");
-    QCOMPARE(SingleInstance::serverPath(), m_folder.path() + QStringLiteral("/hopmark-%1-wayland-1").arg(::getuid()));
-    // A display name never reaches outside the runtime folder nor breaks the name apart.
-    qputenv("WAYLAND_DISPLAY", "../x y");
-    QCOMPARE(SingleInstance::serverPath(), m_folder.path() + QStringLiteral("/hopmark-%1-.._x_y").arg(::getuid()));
+    SingleInstance first(path());
+    QVERIFY(!first.handOver());
+    QSignalSpy shown(&first, &SingleInstance::showRequested);
+    qputenv("DESKTOP_STARTUP_ID", "launcher-1-host_TIME4711");
+    qputenv("XDG_ACTIVATION_TOKEN", "wayland-token");
+
+    SingleInstance later(path());
+    const bool handed = later.handOver();
+    qunsetenv("DESKTOP_STARTUP_ID");
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+
+    QVERIFY(handed);
+    QVERIFY(shown.wait());
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(shown.at(0).at(0).toByteArray(), QByteArray("launcher-1-host_TIME4711"));
+    QCOMPARE(shown.at(0).at(1).toByteArray(), QByteArray("wayland-token"));
+}
+
+void TestSingleInstance::anIdleConnectionIsDropped()
+{
+    SingleInstance first(path());
+    QVERIFY(!first.handOver());
+    const int idle = connectTo(path());
+    QVERIFY(idle >= 0);
+
+    // The running copy hangs up on a connection that says nothing.
+    char byte = 0;
+    QTRY_VERIFY_WITH_TIMEOUT(::recv(idle, &byte, 1, MSG_DONTWAIT) == 0, 10000);
+    ::close(idle);
+}
+
+void TestSingleInstance::aFullDescriptorTableRestsTheListener()
+{
+    SingleInstance first(path());
+    QVERIFY(!first.handOver());
+    QSignalSpy shown(&first, &SingleInstance::showRequested);
+    // A later start connects and asks while the running copy has no descriptor left.
+    const int later = connectTo(path());
+    QVERIFY(later >= 0);
+    QVERIFY(::send(later, "show\n", 5, MSG_NOSIGNAL) == 5);
+    std::vector<int> filler;
+    for (int fd = ::dup(0); fd >= 0; fd = ::dup(0))
+        filler.push_back(fd);
+    QCOMPARE(errno, EMFILE);
+
+    // The queued connection wakes the listener; it must rest instead of trying again at once.
+    WakeCounter wakes;
+    QTest::qWait(1000);
+    const int woken = wakes.count();
+    for (const int fd : filler)
+        ::close(fd);
+    QVERIFY2(woken < 50, qPrintable(QStringLiteral("woken %1 times in 1 s").arg(woken)));
+
+    // Once descriptors are free again, the request is served.
+    QVERIFY(shown.wait());
+    ::close(later);
+}
+
+void TestSingleInstance::aPeerOfAnotherUserIsTurnedAway()
+{
+    if (::geteuid() != 0)
+        QSKIP("needs root, to connect as another user");
+    SingleInstance first(path());
+    QVERIFY(!first.handOver());
+    QSignalSpy shown(&first, &SingleInstance::showRequested);
+    // Opened up, so that only the peer's credentials stand in the way.
+    QVERIFY(::chmod(QFile::encodeName(m_folder.path()).constData(), 0777) == 0);
+    QVERIFY(::chmod(QFile::encodeName(path()).constData(), 0777) == 0);
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(100);
+        const int fd = connectTo(path());
+        ::_exit(fd >= 0 && ::send(fd, "show\n", 5, MSG_NOSIGNAL) == 5 ? 0 : 101);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+    QVERIFY(!shown.wait(500));
+    // The copy still serves its own user.
+    SingleInstance later(path());
+    QVERIFY(later.handOver());
+    QVERIFY(shown.wait());
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: MIT
+#include "programloader.h"
+
+#include <cstdio>
+#include <string>
+
+#include <dlfcn.h>
+#include <limits.h>
+#include <unistd.h>
+
+namespace {
+
+/// The folder of this program's own file.
+std::string ownFolder()
+{
+    char path[PATH_MAX];
+    const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
+    if (length <= 0)
+        return {};
+    const std::string file(path, size_t(length));
+    return file.substr(0, file.rfind('/'));
+}
+
+} // namespace
+
+int ProgramLoader::runProgram(int argc, char* argv[], SingleCopy::Start& start)
+{
+    // Beside the program in a build folder, else where it is installed, found from the
+    // program's own place so that any installation prefix works.
+    const std::string folder = ownFolder();
+    const std::string places[] = {folder + "/" HOPMARK_MODULE,
+                                  folder + "/" HOPMARK_MODULE_FROM_BINDIR "/" HOPMARK_MODULE};
+    std::string problem = HOPMARK_MODULE " is not beside the program nor where it is installed";
+    for (const std::string& place : places) {
+        if (folder.empty() || ::access(place.c_str(), F_OK) != 0)
+            continue;
+        void* module = ::dlopen(place.c_str(), RTLD_LAZY | RTLD_LOCAL);
+        const auto run =
+            module ? reinterpret_cast<decltype(&hopmark_run_program)>(::dlsym(module, "hopmark_run_program")) : nullptr;
+        if (run)
+            return run(argc, argv, &start);
+        const char* why = ::dlerror();
+        problem = why ? why : place + ": no entry";
+        break;
+    }
+    std::fprintf(stderr, "hopmark: cannot load the program: %s\n", problem.c_str());
+    return 1;
+}
