@@ -317,9 +317,10 @@ void TestMain::aLaterStartBringsTheWindowForward()
     QVERIFY(f.main()->isVisible());
     QVERIFY(!f.main()->isMinimized());
     QCOMPARE(f.titles(), (QStringList{"Alpha", "Beta"}));
-    // The keys go to the list, and the selection is where the user left it.
+    // The keys go to the list, and the selection is where the user left it, also when the
+    // window was unloaded in between (the program keeps the list's place).
     QCOMPARE(f.main()->focusWidget(), static_cast<QWidget*>(f.list()));
-    QCOMPARE(f.selectedTitle(), state == "unloaded" ? QString() : QStringLiteral("Beta"));
+    QCOMPARE(f.selectedTitle(), QStringLiteral("Beta"));
     QVERIFY(f.endings().isEmpty());
     QVERIFY(f.seams.messages.isEmpty());
 }
