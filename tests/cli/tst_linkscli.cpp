@@ -22,9 +22,11 @@ struct Outcome {
     QByteArray err;
 };
 
-Outcome runLinks(const QStringList& arguments)
+Outcome runLinks(const QStringList& arguments, const QProcessEnvironment& environment = {})
 {
     QProcess process;
+    if (!environment.isEmpty())
+        process.setProcessEnvironment(environment);
     process.start(QStringLiteral(HOPMARK_LINKS), arguments);
     Outcome outcome;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
@@ -73,6 +75,7 @@ private slots:
     void helpAndVersion();
     void list_data();
     void list();
+    void listInLanguageOrder();
     void url();
     void failures_data();
     void failures();
@@ -166,6 +169,23 @@ void TestLinksCli::list()
     QCOMPARE(outcome.err, QByteArray());
     QCOMPARE(outcome.status, 0);
     QCOMPARE(outcome.out, QByteArray("-dash\nAlpha\nbeta\nCaf\xc3\xa9 au lait\n").replace('\n', end));
+}
+
+// The list's own order: the user's language, with numbers by value.
+void TestLinksCli::listInLanguageOrder()
+{
+    TestEnvironment env;
+    env.provision();
+    for (const QString& title : QStringList{"page 10", "Zebra", "\u00C4rzte", "page 2"})
+        Links::writeLink(env.linkFolder(), title, QStringLiteral("http://a/"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("LC_ALL"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("LC_COLLATE"), QStringLiteral("de_DE.UTF-8"));
+
+    const Outcome outcome = runLinks({QStringLiteral("list")}, environment);
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(outcome.out, QByteArray("\xc3\x84rzte\npage 2\npage 10\nZebra\n"));
 }
 
 void TestLinksCli::url()
