@@ -9,7 +9,7 @@ set -euo pipefail
 
 # Building and running.
 run_packages=(
-    g++ cmake ninja-build pkg-config libxml2-dev libicu-dev
+    g++ cmake ninja-build pkg-config libxml2-dev libicu-dev libfontconfig-dev
     qt6-base-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6
     fonts-liberation xdg-utils
 )

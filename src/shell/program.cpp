@@ -10,7 +10,7 @@
 #include <QScopeGuard>
 #include <QTimer>
 
-Program::Program() = default;
+Program::Program(EarlyList* earlyList) : m_earlyList(earlyList) {}
 
 Program::~Program()
 {

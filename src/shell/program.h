@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QPointer>
 
+class EarlyList;
 class Exporter;
 class Main;
 class NewItem;
@@ -15,7 +16,9 @@ class QWidget;
 class Program : public QObject {
     Q_OBJECT
 public:
-    Program();
+    /// `earlyList`: the link folder as read while the program started, for the first load of
+    /// the main window.
+    explicit Program(EarlyList* earlyList = nullptr);
     /// Destroys the windows still loaded, without their Unload: the program has ended.
     ~Program() override;
     Program(const Program&) = delete;
@@ -52,6 +55,9 @@ public:
     Exporter* loadedExporter() const;
     void unloadExporter();
 
+    /// The link folder read while the program started, if it was.
+    EarlyList* earlyList() const { return m_earlyList; }
+
     /// How many of the three windows are loaded.
     int loadedCount() const;
 
@@ -71,6 +77,7 @@ private:
     /// handler, which must not end it.
     void endWhenNoneIsLoaded();
 
+    EarlyList* m_earlyList;
     QPointer<Main> m_main;
     QPointer<NewItem> m_newItem;
     QPointer<Exporter> m_exporter;
