@@ -27,7 +27,10 @@ bool sameTime(const timespec& a, const timespec& b)
 
 } // namespace
 
-EarlyList::EarlyList() : m_thread(&EarlyList::read, this) {}
+EarlyList::EarlyList()
+{
+    m_thread = std::thread(&EarlyList::read, this);
+}
 
 EarlyList::~EarlyList()
 {

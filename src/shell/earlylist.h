@@ -36,11 +36,12 @@ public:
 private:
     void read();
 
-    std::thread m_thread;
     QString m_folder;
     struct stat m_before {};
     timespec m_readAt{};
     QStringList m_titles;
     std::exception_ptr m_failure;
     bool m_taken = false;
+    // Last: the thread starts once every member it fills is there.
+    std::thread m_thread;
 };
