@@ -7,6 +7,7 @@
 #include "startupstamps.h"
 
 #include <QFile>
+#include <QThread>
 
 #include <utility>
 
@@ -29,6 +30,9 @@ bool sameTime(const timespec& a, const timespec& b)
 
 EarlyList::EarlyList()
 {
+    // Qt takes the first thread that asks for its own data as the main thread: this one asks
+    // before the reader can.
+    QThread::currentThread();
     m_thread = std::thread(&EarlyList::read, this);
 }
 

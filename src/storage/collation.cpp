@@ -97,6 +97,9 @@ QLocale Collation::fromEnvironment()
 
 std::optional<std::vector<uint32_t>> Collation::order(const QStringList& names, const QLocale& locale)
 {
+    // Nothing to order: the collator, its code and its data are not loaded at all.
+    if (names.size() < 2)
+        return std::vector<uint32_t>(size_t(names.size()), 0);
     const Collator collator = collatorFor(locale);
     if (!collator)
         return std::nullopt;
