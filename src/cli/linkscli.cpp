@@ -6,14 +6,19 @@
 #include "error.h"
 #include "launcher.h"
 #include "links.h"
+#include "records.h"
 #include "settings.h"
 
+#include <QBuffer>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
 #include <QTextStream>
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -21,7 +26,11 @@ const QString program = QStringLiteral("hopmark-links");
 
 struct Options {
     bool nulSeparated = false;
+    bool replace = false;
 };
+
+/// The file name that stands for standard input or output, as for every Unix tool.
+const QString standardStream = QStringLiteral("-");
 
 struct Command {
     const char* name;
@@ -51,25 +60,99 @@ int open(const QStringList& arguments, const Options&, QTextStream&, QTextStream
     const SettingsKey setup = SettingsKey::open(Keys::WindowsSetup);
     const SettingsKey settings = SettingsKey::open(Keys::Settings);
     const QString url = Links::readLinkUrl(linkFolderPath(setup), arguments[0]);
-    Launcher::openUrl(readBrowser(settings), url);
+    // A browser that fails at once is reported as the list reports it, after as long a wait.
+    std::optional<Error> failure;
+    bool decided = false;
+    QEventLoop loop;
+    Launcher::openUrl(readBrowser(settings), url, &loop, [&](const std::optional<Error>& verdict) {
+        failure = verdict;
+        decided = true;
+        loop.quit();
+    });
+    if (!decided)
+        loop.exec();
+    if (failure)
+        throw Error(failure->number(), failure->description() + u'\n' + Launcher::failureHint);
     return LinksCli::Done;
 }
 
-int add(const QStringList& arguments, const Options&, QTextStream&, QTextStream&)
+int add(const QStringList& arguments, const Options& options, QTextStream&, QTextStream&)
 {
-    Links::writeLink(linkFolderPath(), arguments[0], arguments[1]);
+    // A link that could never be opened is refused as opening it would be.
+    Links::checkOpenable(arguments[1]);
+    try {
+        Links::writeLink(linkFolderPath(), arguments[0], arguments[1],
+                         options.replace ? Links::Existing::Trash : Links::Existing::Refuse);
+    } catch (const Error& error) {
+        if (error.number() != Error::FileAlreadyExists)
+            throw;
+        throw Error(error.number(),
+                    error.description() +
+                        QStringLiteral("; give --replace to replace it (the old link goes to the trash)"));
+    }
+    return LinksCli::Done;
+}
+
+/// Everything on standard input, up to the largest file an import takes.
+QByteArray readStandardInput()
+{
+    const QString name = QStringLiteral("standard input");
+    QFile in;
+    if (!in.open(0, QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw Error::forFile(Error::PathFileAccess, name);
+    constexpr qint64 limit = Bookmarks::maxFileBytes;
+    constexpr qint64 chunk = 64 * 1024;
+    QByteArray bytes;
+    for (;;) {
+        const qsizetype at = bytes.size();
+        bytes.resize(at + chunk);
+        const qint64 got = in.read(bytes.data() + at, chunk);
+        if (got < 0)
+            throw Error::forFile(Error::PathFileAccess, name + QStringLiteral(" (") + in.errorString() + u')');
+        bytes.resize(at + got);
+        if (got == 0)
+            return bytes;
+        if (bytes.size() > limit)
+            throw Error::standard(
+                Error::FieldTooLong,
+                QStringLiteral("%1 is larger than %2 MiB, too large to import").arg(name).arg(limit >> 20));
+    }
+}
+
+/// The import of what came on standard input: a bookmark file or a book, as its content says.
+int importStandardInput(QTextStream& out, QTextStream& err)
+{
+    const QString name = QStringLiteral("standard input");
+    QByteArray bytes = readStandardInput();
+    if (Bookmarks::isBookmarkText(bytes.left(4096))) {
+        out << Bookmarks::importBookmarks(Bookmarks::parse(bytes), linkFolderPath()).text() << '\n';
+        return LinksCli::Done;
+    }
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    Records::Reader reader(buffer, name);
+    QStringList fields;
+    for (int i = 0; i < Books::fieldCount; ++i)
+        fields << reader.readField();
+    if (Books::importPages(fields) == Books::ImportOutcome::NotABook) {
+        err << program << ": " << name << " is empty or not a valid book!\n";
+        return LinksCli::Failed;
+    }
+    out << "Book imported: " << name << '\n';
     return LinksCli::Done;
 }
 
 int import(const QStringList& arguments, const Options&, QTextStream& out, QTextStream& err)
 {
     const QString& file = arguments[0];
+    if (file == standardStream)
+        return importStandardInput(out, err);
     if (Bookmarks::isBookmarkFile(file)) {
         out << Bookmarks::importBookmarks(file, linkFolderPath()).text() << '\n';
         return LinksCli::Done;
     }
     if (Books::importBook(file) == Books::ImportOutcome::NotABook) {
-        err << program << ": " << file << " is empty or not a valid book!\n";
+        err << program << ": " << Error::quoted(file) << " is empty or not a valid book!\n";
         return LinksCli::Failed;
     }
     out << "Book imported: " << file << '\n';
@@ -78,6 +161,17 @@ int import(const QStringList& arguments, const Options&, QTextStream& out, QText
 
 int exportHtml(const QStringList& arguments, const Options&, QTextStream& out, QTextStream&)
 {
+    if (arguments[0] == standardStream) {
+        // The file itself is the output: no summary after it.
+        int count = 0;
+        const QByteArray html = Bookmarks::exportHtml(linkFolderPath(), &count);
+        out.flush();
+        QFile stream;
+        if (!stream.open(1, QIODevice::WriteOnly | QIODevice::Unbuffered) || stream.write(html) != html.size())
+            throw Error::forFile(Error::PathFileAccess,
+                                 QStringLiteral("standard output (") + stream.errorString() + u')');
+        return LinksCli::Done;
+    }
     const int count = Bookmarks::exportLinks(linkFolderPath(), arguments[0]);
     out << count << (count == 1 ? " link" : " links") << " written to " << arguments[0] << '\n';
     return LinksCli::Done;
@@ -87,9 +181,12 @@ const Command commands[] = {
     {"list", {}, "print the titles, one a line, in the list's order", list},
     {"url", {QStringLiteral("TITLE")}, "print the link's URL", url},
     {"open", {QStringLiteral("TITLE")}, "open the link in the browser, as a double click does", open},
-    {"add", {QStringLiteral("TITLE"), QStringLiteral("URL")}, "add a link (one of the same title is replaced)", add},
-    {"import", {QStringLiteral("FILE")}, "bring in a book or a browser's bookmark file", import},
-    {"export-html", {QStringLiteral("FILE")}, "write every link as a bookmark file for a browser", exportHtml},
+    {"add", {QStringLiteral("TITLE"), QStringLiteral("URL")}, "add a link (see --replace)", add},
+    {"import",
+     {QStringLiteral("FILE")},
+     "bring in a book or a browser's bookmark file (- reads standard input)",
+     import},
+    {"export-html", {QStringLiteral("FILE")}, "write every link as a bookmark file (- to standard output)", exportHtml},
 };
 
 QString synopsis(const Command& command)
@@ -132,7 +229,13 @@ int LinksCli::run(const QStringList& arguments, QTextStream& out, QTextStream& e
     const QCommandLineOption nul({QStringLiteral("0"), QStringLiteral("null")},
                                  QStringLiteral("list: end each title with a NUL character instead of a line end."));
     parser.addOption(nul);
-    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption replace(QStringLiteral("replace"),
+                                     QStringLiteral("add: replace a link of the same title and another URL; the "
+                                                    "old one goes to the trash."));
+    parser.addOption(replace);
+    // Not addHelpOption(): its --help-all would offer Qt's options of a program with windows.
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Displays this help."));
+    parser.addOption(help);
     const QCommandLineOption version = parser.addVersionOption();
 
     if (!parser.parse(arguments))
@@ -151,14 +254,16 @@ int LinksCli::run(const QStringList& arguments, QTextStream& out, QTextStream& e
     const QString name = words.takeFirst();
     const Command* command = find(name);
     if (!command)
-        return usage(err, QStringLiteral("unknown command: ") + name);
+        return usage(err, QStringLiteral("unknown command: ") + Error::quoted(name));
     if (words.size() != command->arguments.size())
         return usage(err, QStringLiteral("usage: %1 %2").arg(program, synopsis(*command)));
     if (parser.isSet(nul) && command->run != list)
         return usage(err, QStringLiteral("-0 goes with list only"));
+    if (parser.isSet(replace) && command->run != add)
+        return usage(err, QStringLiteral("--replace goes with add only"));
 
     try {
-        return command->run(words, Options{parser.isSet(nul)}, out, err);
+        return command->run(words, Options{parser.isSet(nul), parser.isSet(replace)}, out, err);
     } catch (const Error& error) {
         out.flush();
         err << program << ": Error " << error.number() << ": " << error.description() << '\n';

@@ -2,11 +2,12 @@
 #include "autostart.h"
 
 #include "error.h"
+#include "fileerror.h"
+#include "files.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTextStream>
 
@@ -49,28 +50,34 @@ QString entryText(const QString& program)
 void enable(const QString& program, QTextStream& out)
 {
     const QString path = entryPath();
-    const QString native = QDir::toNativeSeparators(path);
-    if (!QDir().mkpath(QFileInfo(path).path()))
-        throw Error::forFile(Error::PathNotFound, QDir::toNativeSeparators(QFileInfo(path).path()));
-    QSaveFile file(path);
-    const QByteArray bytes = entryText(program).toUtf8();
-    // A failed write is also caught by commit(), which then leaves the old entry in place.
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        throw Error::forFile(Error::PathFileAccess, native);
-    out << "Hopmark starts at login: " << native << Qt::endl;
+    const QString folder = QFileInfo(path).path();
+    const QFileInfo folderInfo(folder);
+    if ((folderInfo.exists() || folderInfo.isSymLink()) && !folderInfo.isDir())
+        throw notFolder(folder);
+    if (!QDir().mkpath(folder))
+        throw Error::forFile(Error::PathNotFound, QDir::toNativeSeparators(folder));
+    const QFileInfo entry(path);
+    // A symbolic link at the entry's name gives way to the entry: what it points to, which
+    // may be anyone's file, is never written.
+    if (entry.exists() && !entry.isSymLink() && !entry.isFile())
+        throw notRegularFile(path);
+    Files::writeWhole(path, entryText(program).toUtf8(), Files::AtLink::Replace);
+    out << "Hopmark starts at login: " << Error::quoted(QDir::toNativeSeparators(path)) << Qt::endl;
 }
 
 void disable(QTextStream& out)
 {
     const QString path = entryPath();
-    const QString native = QDir::toNativeSeparators(path);
-    if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink()) {
-        out << "Hopmark does not start at login: there is no " << native << Qt::endl;
+    const QString shown = Error::quoted(QDir::toNativeSeparators(path));
+    const QFileInfo entry(path);
+    if (!entry.exists() && !entry.isSymLink()) {
+        out << "Hopmark does not start at login: there is no " << shown << Qt::endl;
         return;
     }
-    if (!QFile::remove(path))
-        throw Error::forFile(Error::PermissionDenied, native);
-    out << "Hopmark no longer starts at login: removed " << native << Qt::endl;
+    if (!entry.isSymLink() && !entry.isFile())
+        throw notRegularFile(path);
+    Files::remove(path);
+    out << "Hopmark no longer starts at login: removed " << shown << Qt::endl;
 }
 
 } // namespace Autostart

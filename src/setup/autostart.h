@@ -19,8 +19,10 @@ QString entryText(const QString& program);
 QString execWord(const QString& path);
 
 /// Writes the entry for `program` (replacing an older one) in one step: the file is either
-/// the whole new entry or stays as it was. Prints one line to `out`. Throws Error naming the
-/// file when it cannot be written.
+/// the whole new entry or stays as it was. A symbolic link at the entry's name is replaced,
+/// never written through. Prints one line to `out`. Throws Error naming the file when it
+/// cannot be written, or the autostart folder or the entry when either is there but is no
+/// folder or regular file.
 void enable(const QString& program, QTextStream& out);
 
 /// Removes the entry when there is one. Prints one line to `out`. Throws Error naming the

@@ -2,6 +2,7 @@
 #include "setup.h"
 
 #include "error.h"
+#include "fileerror.h"
 #include "settings.h"
 
 #include <QDir>
@@ -34,17 +35,22 @@ public:
         if (key.contains(name))
             return;
         key.write(name, data);
-        report(QStringLiteral("Set %1 = %2 in %3").arg(name, data.toString(), where(key)));
+        report(QStringLiteral("Set %1 = %2 in %3").arg(name, Error::quoted(data.toString()), where(key)));
     }
 
     void folder(const QString& path)
     {
-        if (QFileInfo(path).isDir())
+        // Without the separator at its end, which would make a file there look missing.
+        const QFileInfo info(QDir::cleanPath(path));
+        if (info.isDir())
             return;
+        if (info.exists() || info.isSymLink())
+            throw notFolder(info.filePath());
         if (!QDir().mkpath(path))
-            throw Error(Error::PathFileAccess,
-                        QStringLiteral("Cannot create the link folder %1").arg(QDir::toNativeSeparators(path)));
-        report(QStringLiteral("Created the link folder %1").arg(QDir::toNativeSeparators(path)));
+            throw Error(
+                Error::PathFileAccess,
+                QStringLiteral("Cannot create the link folder %1").arg(Error::quoted(QDir::toNativeSeparators(path))));
+        report(QStringLiteral("Created the link folder %1").arg(Error::quoted(QDir::toNativeSeparators(path))));
     }
 
     bool created() const { return m_created; }
@@ -54,7 +60,7 @@ private:
     static QString where(const SettingsKey& key)
     {
         const QString file = SettingsKey::fileFor(key.path());
-        return file.isEmpty() ? key.path() : QDir::toNativeSeparators(file);
+        return file.isEmpty() ? key.path() : Error::quoted(QDir::toNativeSeparators(file));
     }
 
     void report(const QString& line)

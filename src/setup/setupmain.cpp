@@ -49,7 +49,8 @@ std::optional<int> parse(const QCoreApplication& app, Command& command)
     if (!parser.parse(app.arguments()))
         problem = parser.errorText();
     else if (!parser.positionalArguments().isEmpty())
-        problem = QStringLiteral("takes no arguments: ") + parser.positionalArguments().join(QLatin1Char(' '));
+        problem =
+            QStringLiteral("takes no arguments: ") + Error::quoted(parser.positionalArguments().join(QLatin1Char(' ')));
     else if (parser.isSet(options.launch) + parser.isSet(options.autostart) + parser.isSet(options.noAutostart) > 1)
         problem = QStringLiteral("--launch, --autostart and --no-autostart go one at a time");
     if (!problem.isEmpty()) {

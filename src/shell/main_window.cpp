@@ -233,7 +233,13 @@ void Main::Hopmarks_DblClick()
             return;
         }
         try {
-            Launcher::openUrl(browser, url);
+            // A browser that fails at once (a URL opener with no browser set up) is reported
+            // too: the user would otherwise see nothing happen.
+            Program* const program = &m_program;
+            Launcher::openUrl(browser, url, program, [program](const std::optional<Error>& failure) {
+                if (failure)
+                    ErrorReport::general(*failure, program->loadedMain(), Launcher::failureHint);
+            });
         } catch (const Error& error) {
             // Only the start can miss a program; the user can choose another one.
             ErrorReport::general(error, this,

@@ -9,6 +9,8 @@
 #include "links.h"
 #include "titlemodel.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QScrollBar>
 
 #include <utility>
@@ -27,9 +29,9 @@ void Main::folderChanged()
     try {
         titles = Links::listLinks(m_folder);
     } catch (const Error& error) {
-        // A folder that is gone holds no links. Any other failure (a folder not readable for
-        // the moment) leaves the list as it is until the next change.
-        if (error.number() != Error::PathNotFound)
+        // A folder that is gone, or is no folder any more, holds no links. Any other failure (a
+        // folder not readable for the moment) leaves the list as it is until the next change.
+        if (error.number() != Error::PathNotFound && QFileInfo(QDir::cleanPath(m_folder)).isDir())
             return;
     }
     if (titles != m_titles->titles())

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "startup.h"
 
+#include "error.h"
 #include "icons.h"
 
 #include <QApplication>
@@ -68,7 +69,8 @@ std::optional<int> Startup::parseCommandLine(int argc, char* argv[])
     }
     QTextStream err(stderr);
     if (parsed)
-        err << "hopmark: takes no arguments: " << parser.positionalArguments().join(QLatin1Char(' ')) << Qt::endl;
+        err << "hopmark: takes no arguments: " << Error::quoted(parser.positionalArguments().join(QLatin1Char(' ')))
+            << Qt::endl;
     else
         err << "hopmark: " << parser.errorText() << Qt::endl;
     err << parser.helpText();

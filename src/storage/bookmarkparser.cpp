@@ -186,6 +186,11 @@ bool isBookmarkFile(const QString& path)
     } catch (const Error&) {
         return false;
     }
+    return isBookmarkText(head);
+}
+
+bool isBookmarkText(const QByteArray& head)
+{
     qsizetype at = head.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     at = match(head, skipBlanks(head, at), "<!doctype");
     if (at < 0 || at >= head.size() || !isBlank(head[at]))

@@ -241,7 +241,11 @@ QString ImportSummary::text() const
 
 ImportSummary importBookmarks(const QString& path, const QString& folder, const Progress& progress)
 {
-    const ParsedFile file = readFile(path);
+    return importBookmarks(readFile(path), folder, progress);
+}
+
+ImportSummary importBookmarks(const ParsedFile& file, const QString& folder, const Progress& progress)
+{
     FolderContents contents = readFolder(folder);
     ImportSummary summary;
     summary.cut = file.cut;
@@ -283,6 +287,14 @@ ImportSummary importBookmarks(const QString& path, const QString& folder, const 
 
 int exportLinks(const QString& folder, const QString& path)
 {
+    int count = 0;
+    const QByteArray html = exportHtml(folder, &count);
+    Records::writeFile(path, html, Files::AtLink::Follow);
+    return count;
+}
+
+QByteArray exportHtml(const QString& folder, int* count)
+{
     QByteArray html = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n"
                       "<!-- Written by Hopmark: the links of its link folder. -->\n"
                       "<META HTTP-EQUIV=\"Content-Type\" CONTENT=\"text/html; charset=UTF-8\">\n"
@@ -291,7 +303,7 @@ int exportLinks(const QString& folder, const QString& path)
                       "<DL><p>\n"
                       "    <DT><H3>Hopmark</H3>\n"
                       "    <DL><p>\n";
-    int count = 0;
+    *count = 0;
     for (const QString& title : Links::listLinks(folder)) {
         QString url;
         try {
@@ -304,12 +316,11 @@ int exportLinks(const QString& folder, const QString& path)
         }
         html +=
             "        <DT><A HREF=\"" + url.toHtmlEscaped().toUtf8() + "\">" + title.toHtmlEscaped().toUtf8() + "</A>\n";
-        ++count;
+        ++*count;
     }
     html += "    </DL><p>\n"
             "</DL><p>\n";
-    Records::writeFile(path, html, Files::AtLink::Follow);
-    return count;
+    return html;
 }
 
 } // namespace Bookmarks

@@ -36,6 +36,9 @@ struct ParsedFile {
 /// doctype (in any letter case). Never throws: a file that cannot be read is no bookmark file.
 bool isBookmarkFile(const QString& path);
 
+/// The same test for the first bytes of a file.
+bool isBookmarkText(const QByteArray& head);
+
 /// Every <A HREF> of the HTML, in document order, folders flattened, entities decoded. The
 /// title is the anchor's text as it stands. Malformed markup is read as far as it is sound.
 ParsedFile parse(const QByteArray& html);
@@ -74,11 +77,15 @@ using Progress = std::function<void(int done, int total)>;
 /// readFile()'s errors before anything is written, and a write's error (the links before it
 /// staying written).
 ImportSummary importBookmarks(const QString& path, const QString& folder, const Progress& progress = {});
+/// The same for bookmarks already read (from standard input).
+ImportSummary importBookmarks(const ParsedFile& file, const QString& folder, const Progress& progress = {});
 
 /// Writes every link of `folder`, in the list's order, as a bookmark file (UTF-8) with one
 /// folder named "Hopmark", atomically. Returns how many links it holds. A link that vanishes
 /// while it is written is left out; any other unreadable link throws, naming it, and
 /// nothing is written.
 int exportLinks(const QString& folder, const QString& path);
+/// The bookmark file that exportLinks() writes, and in `count` how many links it holds.
+QByteArray exportHtml(const QString& folder, int* count);
 
 } // namespace Bookmarks

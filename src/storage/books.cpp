@@ -41,7 +41,11 @@ QStringList readBook(const QString& path)
 
 ImportOutcome importBook(const QString& path)
 {
-    const QStringList fields = readBook(path);
+    return importPages(readBook(path));
+}
+
+ImportOutcome importPages(const QStringList& fields)
+{
     if (fields[0].isEmpty())
         return ImportOutcome::NotABook;
     for (int page = 0; page < pageCount; ++page) {

@@ -30,5 +30,7 @@ enum class ImportOutcome {
 /// (linkFolderPath()) for each page. A page whose title is refused throws, the pages
 /// before it staying written.
 ImportOutcome importBook(const QString& path);
+/// The same for a book's ten fields already read (from standard input).
+ImportOutcome importPages(const QStringList& fields);
 
 } // namespace Books

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
+#include <QStringView>
 
 #include <exception>
 
@@ -17,6 +19,7 @@ public:
         FieldTooLong = 14,       // "Out of string space" (a record field over the reader's limit)
         BadFileName = 52,        // "Bad file name or number" (a title that cannot be a link)
         FileNotFound = 53,       // "File not found"
+        FileAlreadyExists = 58,  // "File already exists" (a title that is a link already)
         InputPastEnd = 62,       // "Input past end of file"
         PermissionDenied = 70,   // "Permission denied"
         PathFileAccess = 75,     // "Path/File access error"
@@ -24,10 +27,13 @@ public:
         KeyNotFound = 440,       // a settings key that does not exist
         ValueNotFound = 441,     // a named value missing from its key
         ProgramNotStarted = 442, // the browser program exists but could not be started
+        ProgramFailed = 443,     // the browser program started, but ended at once with an error
         Cancelled = 32755,       // the user cancelled a file dialog
     };
 
-    Error(qint32 number, QString description);
+    /// The description is shown as quoted() shows a text, with a longer limit: a message
+    /// never carries a control character, an escape sequence or an invisible layout mark.
+    Error(qint32 number, const QString& description);
 
     qint32 number() const noexcept { return m_number; }
     const QString& description() const noexcept { return m_description; }
@@ -37,7 +43,17 @@ public:
     /// about when that is given, such as "Key not found: \HKEY_LOCAL_MACHINE\SOFTWARE\X".
     static Error standard(qint32 number, const QString& detail = QString());
     /// The same for an error about a file: "File not found: /home/ann/links/Home".
-    static Error forFile(qint32 number, const QString& path) { return standard(number, path); }
+    static Error forFile(qint32 number, const QString& path) { return standard(number, quoted(path)); }
+
+    /// Outside text (a title, URL, path or value) as a message shows it: control characters
+    /// as \t, \n, \r or \x1b, invisible layout marks (right-to-left overrides, zero-width
+    /// characters) as \u202e, and a text longer than `limit` characters cut in the middle
+    /// with an ellipsis, so its start and its end (a file's name) stay.
+    static QString quoted(QStringView text, qsizetype limit = quotedLimit);
+    /// The same for bytes meant as UTF-8: a byte that is not is shown as \xff.
+    static QString quoted(QByteArrayView bytes, qsizetype limit = quotedLimit);
+    /// The longest outside text a message quotes whole.
+    static constexpr qsizetype quotedLimit = 200;
 
 private:
     qint32 m_number;

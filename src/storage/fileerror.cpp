@@ -50,3 +50,28 @@ Error fileError(const QString& path, const QFileDevice& file)
         return error;
     return Error(error.number(), error.description() + QStringLiteral(" (") + file.errorString() + u')');
 }
+
+namespace {
+
+Error notA(const QString& path, const char* what)
+{
+    const QString name = Error::quoted(QDir::toNativeSeparators(path));
+    if (QFileInfo(path).isSymLink() && !QFileInfo::exists(path))
+        return Error::standard(
+            Error::PathFileAccess,
+            QStringLiteral("%1 is a symbolic link to nothing, not a %2").arg(name, QLatin1String(what)));
+    return Error::standard(Error::PathFileAccess,
+                           QStringLiteral("%1 exists but is not a %2").arg(name, QLatin1String(what)));
+}
+
+} // namespace
+
+Error notRegularFile(const QString& path)
+{
+    return notA(path, "regular file");
+}
+
+Error notFolder(const QString& path)
+{
+    return notA(path, "folder");
+}

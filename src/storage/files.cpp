@@ -3,16 +3,18 @@
 
 #include "error.h"
 #include "fileerror.h"
+#include "trash.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QStandardPaths>
 
 #ifdef Q_OS_WIN
 #include <QDirIterator>
 #include <QSaveFile>
+
+#include <optional>
 #else
 #include <QCryptographicHash>
 #include <QStringDecoder>
@@ -23,6 +25,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -30,10 +33,13 @@
 
 namespace {
 
-Error notRegular(const QString& path)
+/// Whether there is anything at `path` (a folder's path may end in a separator).
+bool isSomething(QString path)
 {
-    const Error error = Error::forFile(Error::PathFileAccess, QDir::toNativeSeparators(path));
-    return Error(error.number(), error.description() + QStringLiteral(" (not a regular file)"));
+    while (path.size() > 1 && (path.endsWith(u'/') || path.endsWith(QDir::separator())))
+        path.chop(1);
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
 }
 
 /// The file a chain of symbolic links ends at (the last name when it dangles).
@@ -90,7 +96,7 @@ void openRegular(QFile& file, const QString& path)
 {
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
-        throw notRegular(path);
+        throw notRegularFile(path);
     file.setFileName(path);
     if (!file.open(QIODevice::ReadOnly))
         throw fileError(path, file);
@@ -107,13 +113,27 @@ void trash(const QString& path)
 {
     if (!QFileInfo(path).exists())
         throw Error::forFile(Error::FileNotFound, QDir::toNativeSeparators(path));
-    if (!QFile::moveToTrash(path))
+    if (!Trash::put(path))
         remove(path);
+}
+
+void replaceIntoTrash(const QString& path, const QByteArray& bytes)
+{
+    const std::optional<Trash::Trashed> trashed = Trash::put(path);
+    try {
+        writeWhole(path, bytes, AtLink::Replace);
+    } catch (const Error&) {
+        if (trashed)
+            Trash::takeBack(*trashed, path);
+        throw;
+    }
 }
 
 QStringList regularFileNames(const QString& folder)
 {
     const QFileInfo info(folder);
+    if (!info.isDir() && isSomething(folder))
+        throw notFolder(folder);
     if (!info.isDir())
         throw Error::forFile(Error::PathNotFound, QDir::toNativeSeparators(folder));
     if (!info.isReadable())
@@ -281,25 +301,6 @@ bool isRegular(DIR* dir, const dirent* entry)
     return ::fstatat(::dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
 }
 
-/// Whether the user's home trash can take `path`: it lives on the same file system as the
-/// data folder, whose Trash is a real folder or not made yet. Qt's own search for a trash
-/// goes wrong where this does not hold (a file named Trash made it create "files" and "info"
-/// in the working folder), so the link is then deleted instead.
-bool homeTrashTakes(const QString& path)
-{
-    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (dataHome.isEmpty() || QDir::isRelativePath(dataHome))
-        return false;
-    const QFileInfo trash(dataHome + QStringLiteral("/Trash"));
-    if (trash.isSymLink() || (trash.exists() && !trash.isDir()))
-        return false;
-    struct stat file {};
-    struct stat data {};
-    const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-    return ::stat(folder.constData(), &file) == 0 && ::stat(QFile::encodeName(dataHome).constData(), &data) == 0 &&
-           file.st_dev == data.st_dev;
-}
-
 } // namespace
 
 namespace Files {
@@ -391,7 +392,7 @@ void openRegular(QFile& file, const QString& path)
     if (::stat(name.constData(), &info) != 0)
         throw fileError(path, errno);
     if (!S_ISREG(info.st_mode))
-        throw notRegular(path);
+        throw notRegularFile(path);
     // Non-blocking, so that a pipe put in the file's place meanwhile cannot hold the open.
     Descriptor fd(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0)
@@ -399,7 +400,7 @@ void openRegular(QFile& file, const QString& path)
     if (::fstat(fd.get(), &info) != 0)
         throw fileError(path, errno);
     if (!S_ISREG(info.st_mode))
-        throw notRegular(path);
+        throw notRegularFile(path);
     if (!file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         throw fileError(path, file);
     fd.release(); // the QFile closes it now
@@ -414,20 +415,64 @@ void remove(const QString& path)
 void trash(const QString& path)
 {
     struct stat info;
-    // lstat: a dangling symbolic link is still there to be deleted.
+    // lstat: a dangling symbolic link is still there to be moved.
     if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
         throw fileError(path, errno);
-    // Qt renames the entry itself into the trash, so a symbolic link goes as it is and what
-    // it points to stays. Qt refuses a dangling one, and where the file's file system has
-    // no trash the user could reach, the rename fails: the file is deleted as before.
-    if (!homeTrashTakes(path) || !QFile::moveToTrash(path))
+    std::optional<Trash::Trashed> trashed;
+    try {
+        trashed = Trash::put(path);
+    } catch (const Error&) {
+        // The trash is there but cannot take it (a full disk): deleted, as where there is none.
+    }
+    if (!trashed)
         remove(path);
+}
+
+void replaceIntoTrash(const QString& path, const QByteArray& bytes)
+{
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray temporary = temporaryPath(path);
+    Descriptor file(createTemporary(temporary));
+    if (file.get() < 0)
+        throw fileError(path, errno);
+    if (!fill(file, bytes, target)) {
+        const int cause = errno;
+        ::unlink(temporary.constData());
+        throw fileError(path, cause);
+    }
+    // The new contents are on the disk before the old file leaves its place.
+    std::optional<Trash::Trashed> trashed;
+    try {
+        trashed = Trash::put(path);
+    } catch (const Error& error) {
+        // Gone meanwhile: nothing to keep.
+        if (error.number() != Error::FileNotFound) {
+            ::unlink(temporary.constData());
+            throw;
+        }
+    }
+    if (::rename(temporary.constData(), target.constData()) != 0) {
+        const int cause = errno;
+        ::unlink(temporary.constData());
+        const Error error = fileError(path, cause);
+        if (!trashed)
+            throw error;
+        try {
+            Trash::takeBack(*trashed, path);
+        } catch (const Error&) {
+            throw Error(error.number(), error.description() + QStringLiteral("; the old file is in the trash"));
+        }
+        throw error;
+    }
+    syncFolder(folderOf(target));
 }
 
 QStringList regularFileNames(const QString& folder)
 {
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir) {
+        if (errno == ENOTDIR && isSomething(folder))
+            throw notFolder(folder);
         if (errno == ENOENT || errno == ENOTDIR)
             throw Error::forFile(Error::PathNotFound, QDir::toNativeSeparators(folder));
         throw fileError(folder, errno);

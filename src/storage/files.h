@@ -69,11 +69,18 @@ void openRegular(QFile& file, const QString& path);
 /// Deletes the file `path`; a symbolic link is deleted itself, not what it points to.
 void remove(const QString& path);
 
-/// Moves the file `path` to the desktop's trash (on Linux the freedesktop.org home trash),
-/// from where the user can restore it; where there is no trash for it (another file system,
-/// or no usable Trash folder), deletes it as remove() does. A symbolic link goes itself, never what it points to.
+/// Moves the file `path` to the desktop's trash (Trash::put), from where the user can restore
+/// it; where the trash cannot take it (another file system, no usable Trash folder, a full
+/// disk), deletes it as remove() does. A symbolic link goes itself, never what it points to.
 /// Error::FileNotFound when the file is gone.
 void trash(const QString& path);
+
+/// Writes `bytes` as the whole new contents of `path`, as writeWhole() does with
+/// AtLink::Replace, and moves the file it replaces to the desktop's trash in the same step:
+/// afterwards `path` holds the new contents and the old file is in the trash, or nothing has
+/// changed and the error says why. Where the trash cannot take the old file, it is replaced
+/// without it, as trash() deletes such a file.
+void replaceIntoTrash(const QString& path, const QByteArray& bytes);
 
 /// The names of the regular files in `folder` (a symbolic link counts when it points to
 /// one), unsorted. Hidden names (a leading dot) are left out, and so are names that are not

@@ -1,160 +1,156 @@
 // SPDX-License-Identifier: MIT
 #include "inifile.h"
 
-#include <QStringList>
+#include "inivalue.h"
+
+#include <algorithm>
 
 namespace {
 
-bool isGeneral(QByteArrayView line)
+constexpr QByteArrayView byteOrderMark("\xef\xbb\xbf");
+
+bool isBlank(char c)
 {
-    return line.trimmed().compare("[General]", Qt::CaseInsensitive) == 0;
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-bool isGroup(QByteArrayView line)
-{
-    return line.trimmed().startsWith('[');
-}
+/// One line of the text as QSettings takes it apart, by positions in the text.
+struct Line {
+    qsizetype start = 0;
+    qsizetype end = 0;     // just after its last character
+    qsizetype equals = -1; // the '=' that ends the key, -1 when there is none
+};
 
-bool isComment(QByteArrayView line)
+/// The next line from `at`, moving `at` past it; false at the end. Blank lines and lines
+/// starting with ';' are skipped. A line ends at a line break or at a ';' (the rest is a
+/// comment), but not inside double quotes, and a backslash takes the character after it,
+/// a line break too, into the line.
+bool nextLine(QByteArrayView text, qsizetype& at, Line& line)
 {
-    const QByteArrayView trimmed = line.trimmed();
-    return trimmed.isEmpty() || trimmed.startsWith(';') || trimmed.startsWith('#');
-}
-
-/// The lines of the text, each without its line end (LF, CR LF or CR).
-QList<QByteArray> linesOf(const QByteArray& text)
-{
-    QByteArray normal = text;
-    normal.replace("\r\n", "\n");
-    normal.replace('\r', '\n');
-    QList<QByteArray> lines = normal.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
-    return lines;
-}
-
-QString keyOf(QByteArrayView line)
-{
-    const qsizetype equals = line.indexOf('=');
-    return equals < 0 ? QString() : QString::fromUtf8(line.first(equals).trimmed());
-}
-
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-/// The character of a backslash escape starting at `at` (just after the backslash);
-/// moves `at` past it.
-char32_t unescaped(QByteArrayView text, qsizetype& at)
-{
-    const char c = text[at++];
-    switch (c) {
-    case 'a':
-        return '\a';
-    case 'b':
-        return '\b';
-    case 'f':
-        return '\f';
-    case 'n':
-        return '\n';
-    case 'r':
-        return '\r';
-    case 't':
-        return '\t';
-    case 'v':
-        return '\v';
-    case 'x': {
-        char32_t code = 0;
-        while (at < text.size() && hexValue(text[at]) >= 0)
-            code = code * 16 + char32_t(hexValue(text[at++]));
-        return code;
-    }
-    default:
-        if (c >= '0' && c <= '7') {
-            char32_t code = char32_t(c - '0');
-            while (at < text.size() && text[at] >= '0' && text[at] <= '7')
-                code = code * 8 + char32_t(text[at++] - '0');
-            return code;
-        }
-        return char32_t(static_cast<unsigned char>(c)); // \" \\ \' \? and the like
-    }
-}
-
-/// A piece of a value: the bytes gathered so far are UTF-8, escapes add code points.
-void appendCode(QByteArray& bytes, char32_t code)
-{
-    bytes += QString::fromUcs4(&code, 1).toUtf8();
-}
-
-/// As QSettings takes a value apart: quotes keep commas and blanks, a comma outside them
-/// separates list items, blanks around unquoted text go.
-QStringList unescapedList(QByteArrayView text)
-{
-    QStringList items;
-    QByteArray item;
-    qsizetype keep = 0; // bytes of `item` that trailing-blank trimming must not cut into
+    const qsizetype size = text.size();
     bool quoted = false;
-    qsizetype at = 0;
-    const auto finish = [&] {
-        qsizetype end = item.size();
-        while (end > keep && (item[end - 1] == ' ' || item[end - 1] == '\t'))
-            --end;
-        items.append(QString::fromUtf8(item.first(end)));
-        item.clear();
-        keep = 0;
-    };
-    while (at < text.size()) {
-        const char c = text[at++];
-        if (!quoted && item.size() == keep && (c == ' ' || c == '\t') && item.isEmpty())
-            continue; // leading blanks
-        if (c == '"') {
+    line.equals = -1;
+    qsizetype start = at;
+    while (start < size && isBlank(text[start]))
+        ++start;
+    qsizetype i = start;
+    while (i < size) {
+        const char c = text[i++];
+        if (c == '=') {
+            if (!quoted && line.equals < 0)
+                line.equals = i - 1;
+        } else if (c == '\n' || c == '\r') {
+            if (i == start + 1) {
+                ++start;
+            } else if (!quoted) {
+                --i;
+                break;
+            }
+        } else if (c == '\\') {
+            if (i < size) {
+                const char escaped = text[i++];
+                // CR LF and LF CR are one line break.
+                if (i < size && ((escaped == '\n' && text[i] == '\r') || (escaped == '\r' && text[i] == '\n')))
+                    ++i;
+            }
+        } else if (c == '"') {
             quoted = !quoted;
-            keep = item.size();
-        } else if (c == '\\' && at < text.size()) {
-            appendCode(item, unescaped(text, at));
-            keep = item.size();
-        } else if (c == ',' && !quoted) {
-            finish();
-        } else {
-            item += c;
-            if (quoted)
-                keep = item.size();
+        } else if (c == ';') {
+            if (i == start + 1) {
+                while (i < size && text[i] != '\n' && text[i] != '\r')
+                    ++i;
+                while (i < size && isBlank(text[i]))
+                    ++i;
+                start = i;
+            } else if (!quoted) {
+                --i;
+                break;
+            }
         }
     }
-    finish();
-    return items;
+    at = i;
+    line.start = start;
+    line.end = i;
+    return i > start;
 }
 
-/// QSettings' marks for texts starting with '@': "@@x" is "@x", "@String(x)" is "x".
-QString unmarked(const QString& text)
+/// Whether a line starting with '[' opens the root group: "[General]", in any case and with
+/// blanks inside the brackets. "[%General]" is a group named General.
+bool opensRoot(QByteArrayView line)
 {
-    if (text.startsWith(QLatin1String("@@")))
-        return text.mid(1);
-    if (text.startsWith(QLatin1String("@String(")) && text.endsWith(u')'))
-        return text.mid(8, text.size() - 9);
-    return text;
+    qsizetype close = line.indexOf(']');
+    if (close < 0)
+        close = line.size();
+    return line.first(close).sliced(1).trimmed().compare("general", Qt::CaseInsensitive) == 0;
 }
 
-QVariant valueOf(QByteArrayView line)
+/// A value line of the root group: where it is and the name its key stands for.
+struct RootValue {
+    Line line;
+    QString name;
+};
+
+/// The root group's value lines of `text` (a byte-order mark left out), in the file's order,
+/// and where the first [General] group's last line ends (-1 when there is no such group).
+QList<RootValue> rootValues(QByteArrayView text, qsizetype& generalEnd)
 {
-    QStringList items = unescapedList(line.sliced(line.indexOf('=') + 1));
-    for (QString& item : items)
-        item = unmarked(item);
-    if (items.size() == 1)
-        return items.constFirst();
-    return items;
+    QList<RootValue> values;
+    generalEnd = -1;
+    bool inRoot = true;
+    bool inFirstGeneral = false;
+    qsizetype at = 0;
+    Line line;
+    while (nextLine(text, at, line)) {
+        const QByteArrayView content = text.sliced(line.start, line.end - line.start);
+        if (content.startsWith('[')) {
+            inRoot = opensRoot(content);
+            inFirstGeneral = inRoot && generalEnd < 0;
+        } else if (inRoot && line.equals >= 0) {
+            values.append({line, IniValue::unescapedKey(text.sliced(line.start, line.equals - line.start).trimmed())});
+        }
+        if (inFirstGeneral)
+            generalEnd = line.end;
+    }
+    return values;
 }
 
-QByteArray lineOf(const QString& name, const QVariant& value)
+/// Where a line may go after the line ending at `end`: past the comment and the line break
+/// that follow it.
+qsizetype nextLineStart(QByteArrayView text, qsizetype end)
 {
-    return name.toUtf8() + '=' + IniFile::valueText(value.toString());
+    while (end < text.size() && text[end] != '\n' && text[end] != '\r')
+        ++end;
+    if (end < text.size() && text[end] == '\r')
+        ++end;
+    if (end < text.size() && text[end] == '\n')
+        ++end;
+    return end;
+}
+
+struct Edit {
+    qsizetype from;
+    qsizetype to;
+    QByteArray bytes;
+};
+
+/// `text` with the edits made, their positions counted after `offset`.
+QByteArray edited(const QByteArray& text, qsizetype offset, QList<Edit> edits)
+{
+    std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.from > b.from; });
+    QByteArray result = text;
+    for (const Edit& edit : edits)
+        result.replace(offset + edit.from, edit.to - edit.from, edit.bytes);
+    return result;
+}
+
+bool holdsAll(const QByteArray& text, const QMap<QString, QVariant>& expected)
+{
+    const QMap<QString, QVariant> values = IniFile::generalValues(text);
+    for (auto value = expected.cbegin(); value != expected.cend(); ++value) {
+        if (values.value(value.key()) != value.value())
+            return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -163,95 +159,62 @@ namespace IniFile {
 
 QMap<QString, QVariant> generalValues(const QByteArray& text)
 {
+    QByteArrayView body(text);
+    if (body.startsWith(byteOrderMark))
+        body = body.sliced(byteOrderMark.size());
+    qsizetype headerEnd = 0;
     QMap<QString, QVariant> values;
-    bool inGeneral = true;
-    for (const QByteArray& line : linesOf(text)) {
-        if (isGroup(line)) {
-            inGeneral = isGeneral(line);
-            continue;
-        }
-        const QString key = keyOf(line);
-        if (inGeneral && !isComment(line) && !key.isEmpty())
-            values.insert(key, valueOf(line));
-    }
+    for (const RootValue& value : rootValues(body, headerEnd))
+        values.insert(value.name,
+                      IniValue::variant(body.sliced(value.line.equals + 1, value.line.end - value.line.equals - 1)));
     return values;
 }
 
 QByteArray withValues(const QByteArray& text, const Values& values)
 {
-    QList<QByteArray> lines = linesOf(text);
-    QList<bool> written(values.size(), false);
-    qsizetype groupEnd = -1; // where a missing value goes: after the group's last value
-    bool inGeneral = false;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (isGroup(lines[i])) {
-            inGeneral = isGeneral(lines[i]);
-            if (inGeneral)
-                groupEnd = i + 1;
+    const qsizetype offset = text.startsWith(byteOrderMark) ? byteOrderMark.size() : 0;
+    const QByteArrayView body = QByteArrayView(text).sliced(offset);
+    qsizetype generalEnd = -1;
+    const QList<RootValue> lines = rootValues(body, generalEnd);
+
+    QList<Edit> edits;
+    QByteArray added;
+    QMap<QString, QVariant> expected;
+    // A name given twice takes its last value.
+    for (auto value = values.crbegin(); value != values.crend(); ++value) {
+        const QString& name = value->first;
+        const QVariant& data = value->second;
+        if (expected.contains(name))
             continue;
-        }
-        if (!inGeneral || isComment(lines[i]))
-            continue;
-        groupEnd = i + 1;
-        const QString key = keyOf(lines[i]);
-        for (qsizetype v = 0; v < values.size(); ++v) {
-            if (values[v].first == key) {
-                lines[i] = lineOf(key, values[v].second);
-                written[v] = true;
-            }
-        }
+        expected.insert(name, data.toString());
+        const QByteArray valueBytes = valueText(data.toString());
+        // The last line of a name is the one that counts.
+        const auto found =
+            std::find_if(lines.rbegin(), lines.rend(), [&](const RootValue& v) { return v.name == name; });
+        if (found != lines.rend())
+            edits.append({found->line.equals + 1, found->line.end, valueBytes});
+        else
+            added.prepend(IniValue::escapedKey(name) + '=' + valueBytes + '\n');
     }
-    if (groupEnd < 0) {
-        lines.prepend("[General]");
-        groupEnd = 1;
-        // A group of its own, apart from what follows.
-        if (lines.size() > 1)
-            lines.insert(1, QByteArray());
+    if (added.isEmpty())
+        return edited(text, offset, edits);
+    if (generalEnd >= 0) {
+        // At the end of the [General] group, unless its last line runs on to the end of the
+        // file (an open quote, a backslash): the new lines would become part of it.
+        const qsizetype at = nextLineStart(body, generalEnd);
+        const QByteArray lineBreak = at == body.size() && !body.endsWith('\n') && !body.endsWith('\r') ? "\n" : "";
+        const QByteArray result = edited(text, offset, edits + QList<Edit>{{at, at, lineBreak + added}});
+        if (holdsAll(result, expected))
+            return result;
     }
-    for (qsizetype v = values.size() - 1; v >= 0; --v) {
-        if (!written[v])
-            lines.insert(groupEnd, lineOf(values[v].first, values[v].second));
-    }
-    return lines.join('\n') + '\n';
+    // At the top nothing comes before the group to change how its lines are read.
+    return edited(text, offset,
+                  edits + QList<Edit>{{0, 0, "[General]\n" + added + (body.trimmed().isEmpty() ? "" : "\n")}});
 }
 
 QByteArray valueText(const QString& value)
 {
-    const QString text = value.startsWith(u'@') ? u'@' + value : value;
-    QByteArray out;
-    bool needsQuotes = false;
-    bool escapeNextIfHex = false; // a hex digit right after \x.. would be read as part of it
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c == ';' || c == ',' || c == '=')
-            needsQuotes = true;
-        if (escapeNextIfHex && c < 0x80 && hexValue(char(c)) >= 0) {
-            out += "\\x" + QByteArray::number(c, 16);
-            continue;
-        }
-        escapeNextIfHex = false;
-        static constexpr char named[] = "0......abtnvfr";
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c == 0) {
-            out += "\\0";
-            escapeNextIfHex = true;
-        } else if (c >= 7 && c <= 13) {
-            out += '\\';
-            out += named[c];
-        } else if (c <= 0x1F) {
-            out += "\\x" + QByteArray::number(c, 16);
-            escapeNextIfHex = true;
-        } else {
-            const qsizetype length = text[i].isHighSurrogate() && i + 1 < text.size() ? 2 : 1;
-            out += QStringView(text).sliced(i, length).toUtf8();
-            i += length - 1;
-        }
-    }
-    if (needsQuotes || out.startsWith(' ') || out.endsWith(' '))
-        return '"' + out + '"';
-    return out;
+    return IniValue::escaped(value);
 }
 
 } // namespace IniFile

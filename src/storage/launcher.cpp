@@ -2,18 +2,24 @@
 #include "launcher.h"
 
 #include "error.h"
+#include "links.h"
+#include "printable.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QTimer>
 
 #ifdef Q_OS_UNIX
-#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QSocketNotifier>
-#include <QTimer>
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include <fcntl.h>
@@ -32,6 +38,14 @@ namespace {
 
 Launcher::Starter g_starter;
 
+/// The verdict on a program that is not watched: nothing to report.
+void giveNothing(QObject* context, const Launcher::Verdict& verdict)
+{
+    QObject* receiver = context ? context : QCoreApplication::instance();
+    if (verdict && receiver)
+        QTimer::singleShot(0, receiver, [verdict] { verdict(std::nullopt); });
+}
+
 bool programExists(const QString& program)
 {
     if (program.isEmpty())
@@ -45,42 +59,88 @@ bool programExists(const QString& program)
 
 #ifdef Q_OS_UNIX
 
-/// Reaps `child` once it has ended, without ever blocking the event loop.
+/// A started program until it is reaped, and the verdict on it that someone waits for.
+struct Watch {
+    pid_t child = 0;
+    QString program;
+    QElapsedTimer started;
+    QPointer<QObject> context;
+    Launcher::Verdict verdict;
+
+    /// Hands the verdict over once, from the event loop, if its receiver is still there.
+    void give(const std::optional<Error>& failure)
+    {
+        if (!verdict)
+            return;
+        Launcher::Verdict pending = std::exchange(verdict, {});
+        if (context)
+            QTimer::singleShot(0, context.data(), [pending, failure] { pending(failure); });
+    }
+
+    /// The child has ended with `status` (as waitpid() gives it).
+    void ended(int status)
+    {
+        if (started.elapsed() > Launcher::failureWindowMs || (WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+            give(std::nullopt);
+            return;
+        }
+        const QString how = WIFEXITED(status) ? QStringLiteral("ended with status %1").arg(WEXITSTATUS(status))
+                                              : QStringLiteral("was ended by signal %1 (%2)")
+                                                    .arg(WTERMSIG(status))
+                                                    .arg(QString::fromLocal8Bit(strsignal(WTERMSIG(status))));
+        give(Error::standard(Error::ProgramFailed, printable(program) + u' ' + how));
+    }
+};
+
+/// Reaps `child` once it has ended, without ever blocking the event loop, and gives the
+/// watch's verdict: a failure when it ends badly within the failure window, else nothing
+/// once it ends well or the window has passed.
 ///
 /// The browser is started as our own child, so that starting it costs one spawn and not the
 /// fork of a whole GUI program (a double fork copies our page tables twice and grows with the
 /// list). Our child must be waited for, or it stays behind as a zombie; SIGCHLD would be shared
 /// with everything else in the process. A pidfd becomes readable when its process ends: the
 /// event loop watches it and waits for exactly that child, at once, and for no other. Where
-/// the kernel has no pidfds, the child is looked at now and then until it has ended.
-void reapWhenEnded(pid_t child)
+/// the kernel has no pidfds, the child is looked at now and then until it has ended. Its
+/// output is never read: a pipe it outlived would end it with SIGPIPE.
+void reapWhenEnded(const std::shared_ptr<Watch>& watch)
 {
-    if (!QCoreApplication::instance())
+    QCoreApplication* const application = QCoreApplication::instance();
+    if (!application)
         return; // no event loop: whoever inherits the child when we end waits for it
 #ifdef SYS_pidfd_open
-    const int pidfd = int(syscall(SYS_pidfd_open, child, 0)); // close-on-exec, as every pidfd
+    const int pidfd = int(syscall(SYS_pidfd_open, watch->child, 0)); // close-on-exec, as every pidfd
 #else
     const int pidfd = -1;
 #endif
     // Owned by the application, so that a watch still waiting when the program ends goes with it.
-    QCoreApplication* const application = QCoreApplication::instance();
+    QObject* owner = nullptr;
     if (pidfd < 0) {
         auto* poll = new QTimer(application);
-        poll->setInterval(1000);
-        QObject::connect(poll, &QTimer::timeout, poll, [poll, child] {
-            if (waitpid(child, nullptr, WNOHANG) != 0)
-                poll->deleteLater();
+        poll->setInterval(250);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, watch] {
+            int status = 0;
+            if (waitpid(watch->child, &status, WNOHANG) == 0)
+                return;
+            watch->ended(status);
+            poll->deleteLater();
         });
         poll->start();
-        return;
+        owner = poll;
+    } else {
+        auto* notifier = new QSocketNotifier(pidfd, QSocketNotifier::Read, application);
+        QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, watch, pidfd] {
+            notifier->setEnabled(false);
+            int status = 0;
+            if (waitpid(watch->child, &status, WNOHANG) == watch->child)
+                watch->ended(status);
+            close(pidfd);
+            notifier->deleteLater();
+        });
+        owner = notifier;
     }
-    auto* notifier = new QSocketNotifier(pidfd, QSocketNotifier::Read, application);
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier, child, pidfd] {
-        notifier->setEnabled(false);
-        waitpid(child, nullptr, WNOHANG);
-        close(pidfd);
-        notifier->deleteLater();
-    });
+    if (watch->verdict)
+        QTimer::singleShot(Launcher::failureWindowMs, owner, [watch] { watch->give(std::nullopt); });
 }
 
 /// What the spawn needs besides the arguments: standard input from /dev/null, a session of
@@ -121,7 +181,7 @@ public:
 /// Starts `program` with posix_spawn: glibc's spawn shares our memory until the exec (no copy
 /// of the page tables) and reports a failed exec synchronously, so the error is known here.
 /// Returns 0 or the errno of the failure.
-int spawn(const QString& program, const QStringList& arguments)
+int spawn(const QString& program, const QStringList& arguments, QObject* context, Launcher::Verdict verdict)
 {
     const QByteArray path = QFile::encodeName(program);
     std::vector<QByteArray> encoded;
@@ -142,25 +202,33 @@ int spawn(const QString& program, const QStringList& arguments)
     const int failure =
         bare ? posix_spawnp(&child, path.constData(), &setup.actions, &setup.attributes, argv.data(), environ)
              : posix_spawn(&child, path.constData(), &setup.actions, &setup.attributes, argv.data(), environ);
-    if (failure == 0)
-        reapWhenEnded(child);
-    return failure;
+    if (failure != 0)
+        return failure;
+    auto watch = std::make_shared<Watch>();
+    watch->child = child;
+    watch->program = program;
+    watch->started.start();
+    watch->context = context ? context : QCoreApplication::instance();
+    watch->verdict = std::move(verdict);
+    reapWhenEnded(watch);
+    return 0;
 }
 
 #endif
 
 } // namespace
 
-void Launcher::start(const QString& program, const QStringList& arguments)
+void Launcher::start(const QString& program, const QStringList& arguments, QObject* context, Verdict verdict)
 {
     if (g_starter) {
         g_starter(program, arguments);
+        giveNothing(context, verdict);
         return;
     }
 #ifdef Q_OS_UNIX
     if (program.isEmpty())
         throw Error::forFile(Error::FileNotFound, program);
-    const int failure = spawn(program, arguments);
+    const int failure = spawn(program, arguments, context, std::move(verdict));
     if (failure == 0)
         return;
     // Looked at only after a failure, so that a start costs no lookup: ENOENT also comes from
@@ -182,19 +250,18 @@ void Launcher::start(const QString& program, const QStringList& arguments)
         throw Error::standard(Error::ProgramNotStarted,
                               reason.isEmpty() ? program : program + QStringLiteral(" (") + reason + u')');
     }
+    // A detached program cannot be waited for here.
+    giveNothing(context, verdict);
 #endif
 }
 
-void Launcher::openUrl(const QString& browser, const QString& url)
+void Launcher::openUrl(const QString& browser, const QString& url, QObject* context, Verdict verdict)
 {
     if (browser.isEmpty())
         throw Error(Error::ValueNotFound, QStringLiteral("No browser program is chosen: the Browser value is "
                                                          "empty. Choose one with Browser... in the list's menu."));
-    // The browser would take it for one of its options.
-    if (url.startsWith(QLatin1Char('-')))
-        throw Error::standard(Error::InvalidArgument,
-                              QStringLiteral("the browser would take this link for an option: ") + url);
-    start(browser, {url});
+    Links::checkOpenable(url);
+    start(browser, {url}, context, std::move(verdict));
 }
 
 void Launcher::setStarter(Starter starter)

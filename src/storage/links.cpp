@@ -4,10 +4,12 @@
 #include "collation.h"
 #include "error.h"
 #include "files.h"
+#include "printable.h"
 #include "records.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 
 #include <algorithm>
@@ -34,31 +36,10 @@ bool isControl(QChar c)
     return c.category() == QChar::Other_Control || isInvisibleLayout(c);
 }
 
-/// The title as a message can show it: control characters spelled out.
-QString printable(const QString& title)
-{
-    QString text;
-    for (const QChar c : title) {
-        if (c == QLatin1Char('\t'))
-            text += QStringLiteral("\\t");
-        else if (c == QLatin1Char('\n'))
-            text += QStringLiteral("\\n");
-        else if (c == QLatin1Char('\r'))
-            text += QStringLiteral("\\r");
-        else if (c.category() == QChar::Other_Control)
-            text += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-        else if (isInvisibleLayout(c))
-            text += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-        else
-            text += c;
-    }
-    return text;
-}
-
 Error refused(const QString& title, const QString& reason)
 {
     return Error(Error::BadFileName,
-                 QStringLiteral("Bad file name \"%1\": a title cannot %2").arg(printable(title), reason));
+                 QStringLiteral("Bad file name \"%1\": a title cannot %2").arg(Error::quoted(title), reason));
 }
 
 /// The path of an existing link's file. Reading and deleting take names from the list, but
@@ -69,7 +50,7 @@ QString linkPath(const QString& folder, const QString& title)
         std::any_of(title.begin(), title.end(), isSeparator))
         throw Error::standard(
             Error::BadFileName,
-            QStringLiteral("\"%1\" is not a link of %2").arg(printable(title), QDir::toNativeSeparators(folder)));
+            QStringLiteral("\"%1\" is not a link of %2").arg(Error::quoted(title), QDir::toNativeSeparators(folder)));
     return folder + title;
 }
 
@@ -272,16 +253,69 @@ QByteArray linkRecord(const QString& folder, const QString& title, const QString
     return record;
 }
 
+/// The link a write would replace.
+struct Current {
+    QString url;
+    // False when its file cannot be read: `url` then says why.
+    bool readable = true;
+};
+
+/// The link of that title, or nothing when no file has its name. A folder of that name is
+/// left to the write, which fails on it.
+std::optional<Current> currentLink(const QString& folder, const QString& title)
+{
+    const QFileInfo entry(folder + title);
+    if (!entry.exists() && !entry.isSymLink())
+        return std::nullopt;
+    if (entry.isDir() && !entry.isSymLink())
+        return std::nullopt;
+    try {
+        return Current{Links::readLinkUrl(folder, title)};
+    } catch (const Error& error) {
+        if (error.number() == Error::FileNotFound && !entry.isSymLink())
+            return std::nullopt; // gone meanwhile
+        return Current{error.description(), false};
+    }
+}
+
+Error alreadyALink(const QString& title, const Current& current)
+{
+    const QString what = current.readable ? QStringLiteral("to ") + printable(current.url)
+                                          : QStringLiteral("whose file cannot be read (%1)").arg(current.url);
+    return Error::standard(Error::FileAlreadyExists,
+                           QStringLiteral("\"%1\" is a link already, %2").arg(printable(title), what));
+}
+
 } // namespace
 
 namespace Links {
 
-void writeLink(const QString& folder, const QString& title, const QString& url)
+void checkOpenable(const QString& url)
+{
+    if (url.isEmpty())
+        throw Error::standard(Error::InvalidArgument, QStringLiteral("the link has no URL"));
+    if (url.startsWith(QLatin1Char('-')))
+        throw Error::standard(Error::InvalidArgument,
+                              QStringLiteral("the browser would take this link for an option: ") + printable(url));
+}
+
+void writeLink(const QString& folder, const QString& title, const QString& url, Existing existing)
 {
     const QByteArray record = linkRecord(folder, title, url);
-    // A symbolic link of that name is replaced, not written through: the link folder is the
-    // only place a link write may change, whatever a name in it points to.
-    Records::writeFile(folder + title, record, Files::AtLink::Replace);
+    const QString path = folder + title;
+    const std::optional<Current> current = currentLink(folder, title);
+    if (!current) {
+        // A symbolic link of that name is replaced, not written through: the link folder is
+        // the only place a link write may change, whatever a name in it points to.
+        Records::writeFile(path, record, Files::AtLink::Replace);
+        return;
+    }
+    if (current->readable && current->url == storableUrl(url))
+        return;
+    if (existing == Existing::Refuse)
+        throw alreadyALink(title, *current);
+    // Replacing is how a link's URL is changed; the old one stays within the user's reach.
+    Files::replaceIntoTrash(path, record);
 }
 
 void writeLink(Files::Batch& batch, const QString& folder, const QString& title, const QString& url)

@@ -33,8 +33,21 @@ void checkTitle(const QString& title);
 /// CR and LF become %0D and %0A. The URL means the same.
 QString storableUrl(const QString& url);
 
-/// Writes (or replaces) the link `title` in `folder` (a path ending in a separator).
-void writeLink(const QString& folder, const QString& title, const QString& url);
+/// Throws Error::InvalidArgument when the browser could not be given the URL: empty, or
+/// starting with "-", which the browser would take for one of its options.
+void checkOpenable(const QString& url);
+
+/// What writeLink() does with a link of the same title and another URL.
+enum class Existing {
+    /// The new link takes its place and the old one goes to the desktop's trash, in one step.
+    Trash,
+    /// Nothing is written: Error::FileAlreadyExists names the title and the URL it has.
+    Refuse,
+};
+
+/// Writes the link `title` in `folder` (a path ending in a separator). A link of that title
+/// with the same URL is left as it is; one with another URL is handled as `existing` says.
+void writeLink(const QString& folder, const QString& title, const QString& url, Existing existing = Existing::Trash);
 /// The same as part of `batch`: the link is in place once the batch is committed. For
 /// writing many links at once.
 void writeLink(Files::Batch& batch, const QString& folder, const QString& title, const QString& url);

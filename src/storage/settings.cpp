@@ -33,7 +33,8 @@ Error keyNotFound(const QString& path, const QString& file = QString())
 {
     if (file.isEmpty())
         return Error::standard(Error::KeyNotFound, path);
-    return Error::standard(Error::KeyNotFound, path + QStringLiteral(" (") + QDir::toNativeSeparators(file) + u')');
+    return Error::standard(Error::KeyNotFound,
+                           path + QStringLiteral(" (") + Error::quoted(QDir::toNativeSeparators(file)) + u')');
 }
 
 /// The subkeys below the root, as a list of names; refuses what cannot be a key.
@@ -85,6 +86,15 @@ bool parseSingle(const QString& text, double& value)
     bool ok = false;
     value = text.trimmed().toDouble(&ok);
     return ok;
+}
+
+/// A value as a message quotes it: bytes as bytes, so that one that is no UTF-8 shows as such.
+QString shownValue(const QVariant& data)
+{
+    constexpr qsizetype limit = 80;
+    if (data.typeId() == QMetaType::QByteArray)
+        return Error::quoted(data.toByteArray(), limit);
+    return Error::quoted(toText(data), limit);
 }
 
 QString doubleText(double value)
@@ -190,7 +200,7 @@ QByteArray readKeyFile(const QString& file)
     if (in.error() != QFileDevice::NoError)
         throw fileError(file, in);
     if (text.size() > maxSettingsBytes)
-        throw Error(Error::PathFileAccess, QStringLiteral("Not a settings file: ") + file);
+        throw Error(Error::PathFileAccess, QStringLiteral("Not a settings file: ") + Error::quoted(file));
     return text;
 }
 
@@ -205,8 +215,12 @@ QString SettingsKey::fileFor(const QString& path)
 SettingsKey SettingsKey::open(const QString& path)
 {
     const QString file = fileFor(path);
-    if (!QFileInfo(file).isFile())
+    const QFileInfo info(file);
+    if (!info.exists() && !info.isSymLink())
         throw keyNotFound(path, file);
+    // A file that is there but no settings file is the user's to look at, not setup's to make.
+    if (!info.isFile())
+        throw notRegularFile(file);
     auto store = std::make_unique<Store>(Store{file, IniFile::generalValues(readKeyFile(file))});
     return SettingsKey(path, std::move(store));
 }
@@ -222,7 +236,7 @@ SettingsKey SettingsKey::create(const QString& path)
         if (!created.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             throw fileError(file, created);
     } else if (!info.isFile()) {
-        throw Error::forFile(Error::PathFileAccess, file);
+        throw notRegularFile(file);
     }
     return open(path);
 }
@@ -298,8 +312,9 @@ float toSingle(const QVariant& data, const QString& valueName)
     }
     // A position out of the float range, or no number at all, is not a position.
     if (!ok || !std::isfinite(value) || !std::isfinite(float(value)))
-        throw Error::standard(Error::TypeMismatch,
-                              QStringLiteral("%1 holds \"%2\", which is not a number").arg(valueName, toText(data)));
+        throw Error::standard(
+            Error::TypeMismatch,
+            QStringLiteral("%1 holds \"%2\", which is not a number").arg(valueName, shownValue(data)));
     return float(value);
 }
 

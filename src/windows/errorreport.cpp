@@ -47,7 +47,7 @@ void runUnhandled(Program& program, const std::function<void()>& body, const std
         if (const QString line = fix(error); !line.isEmpty())
             text += u'\n' + line;
     } catch (const std::exception& other) {
-        text = QString::fromLocal8Bit(other.what());
+        text = Error::quoted(QByteArrayView(other.what()), 1000);
     }
     text = QStringLiteral("Hopmark has to stop.\n") + text;
     // Before the box, which waits for its OK.

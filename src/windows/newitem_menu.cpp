@@ -129,7 +129,7 @@ void NewItem::mnuImport_Click()
             }
             if (Books::importBook(book) == Books::ImportOutcome::NotABook) {
                 MessageBox::show(exporter.boxParent(), MessageBox::Icon::Information, QStringLiteral("Bad book"),
-                                 book + QStringLiteral(" is empty or not a valid book!"));
+                                 Error::quoted(book) + QStringLiteral(" is empty or not a valid book!"));
             }
         });
     });
@@ -155,7 +155,7 @@ void NewItem::mnuExportLinks_Click()
             MessageBox::show(exporter.boxParent(), MessageBox::Icon::Information, QStringLiteral("Export All Links"),
                              QStringLiteral("%1 written to %2.")
                                  .arg(count == 1 ? QStringLiteral("1 link") : QStringLiteral("%1 links").arg(count),
-                                      QDir::toNativeSeparators(path)));
+                                      Error::quoted(QDir::toNativeSeparators(path))));
         });
     });
 }

@@ -2,6 +2,7 @@
 // The real hopmark-links, run as a script runs it, in a temporary store.
 #include "books.h"
 #include "error.h"
+#include "launcher.h"
 #include "links.h"
 #include "settings.h"
 #include "testenv.h"
@@ -22,12 +23,16 @@ struct Outcome {
     QByteArray err;
 };
 
-Outcome runLinks(const QStringList& arguments, const QProcessEnvironment& environment = {})
+Outcome runLinks(const QStringList& arguments, const QByteArray& input = QByteArray(),
+                 const QProcessEnvironment& environment = {})
 {
     QProcess process;
     if (!environment.isEmpty())
         process.setProcessEnvironment(environment);
     process.start(QStringLiteral(HOPMARK_LINKS), arguments);
+    if (!input.isNull())
+        process.write(input);
+    process.closeWriteChannel();
     Outcome outcome;
     if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
         return outcome;
@@ -42,19 +47,14 @@ QString native(const QString& path)
     return QDir::toNativeSeparators(path);
 }
 
-/// A browser that writes the arguments it is started with to a file, one a line.
-QString fakeBrowser(const TestEnvironment& env)
+QString fakeBrowser(const TestEnvironment& env, int exitStatus = 0, int seconds = 0)
 {
-    const QString path =
-        env.putFile(QStringLiteral("browser.sh"), "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.argv.tmp\"\n"
-                                                  "mv \"$0.argv.tmp\" \"$0.argv\"\n");
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    return path;
+    return env.putBrowser(QStringLiteral("browser.sh"), exitStatus, seconds);
 }
 
 QByteArray startedWith(const QString& browser)
 {
-    return TestEnvironment::readAll(browser + QStringLiteral(".argv"));
+    return TestEnvironment::startedWith(browser);
 }
 
 const QByteArray bookmarkFile = "<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
@@ -83,8 +83,16 @@ private slots:
     void openStartsTheBrowser();
     void openRefuses_data();
     void openRefuses();
+    void openReportsABrowserThatFailsAtOnce_data();
+    void openReportsABrowserThatFailsAtOnce();
     void pickerOneLiner();
+    void add_data();
     void add();
+    void addRefusesWhatOpenRefuses_data();
+    void addRefusesWhatOpenRefuses();
+    void importFromStandardInput_data();
+    void importFromStandardInput();
+    void exportToStandardOutput();
     void importBook();
     void importNotABook();
     void importBookmarks();
@@ -104,6 +112,9 @@ void TestLinksCli::usageErrors_data()
     QTest::newRow("open with two") << QStringList{"open", "a", "b"} << "usage: hopmark-links open TITLE";
     QTest::newRow("unknown option") << QStringList{"--bogus", "list"} << "Unknown option 'bogus'.";
     QTest::newRow("-0 elsewhere") << QStringList{"-0", "url", "Home"} << "-0 goes with list only";
+    QTest::newRow("--replace elsewhere") << QStringList{"--replace", "open", "Home"} << "--replace goes with add only";
+    // No Qt options in a program without windows.
+    QTest::newRow("--help-all") << QStringList{"--help-all"} << "Unknown option 'help-all'.";
 }
 
 void TestLinksCli::usageErrors()
@@ -141,8 +152,10 @@ void TestLinksCli::helpAndVersion()
         return;
     }
     for (const char* line : {"  list ", "  url TITLE ", "  open TITLE ", "  add TITLE URL ", "  import FILE ",
-                             "  export-html FILE ", "-0, --null", "--version"})
+                             "  export-html FILE ", "-0, --null", "--replace", "--version"})
         QVERIFY2(outcome.out.contains(line), line);
+    for (const char* qt : {"--help-all", "platform", "Qt"})
+        QVERIFY2(!outcome.out.contains(qt), qt);
 }
 
 void TestLinksCli::list_data()
@@ -183,7 +196,7 @@ void TestLinksCli::listInLanguageOrder()
     environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
     environment.insert(QStringLiteral("LC_COLLATE"), QStringLiteral("de_DE.UTF-8"));
 
-    const Outcome outcome = runLinks({QStringLiteral("list")}, environment);
+    const Outcome outcome = runLinks({QStringLiteral("list")}, QByteArray(), environment);
     QCOMPARE(outcome.status, 0);
     QCOMPARE(outcome.out, QByteArray("\xc3\x84rzte\npage 2\npage 10\nZebra\n"));
 }
@@ -344,16 +357,192 @@ void TestLinksCli::pickerOneLiner()
     }
 }
 
+void TestLinksCli::openReportsABrowserThatFailsAtOnce_data()
+{
+    QTest::addColumn<int>("exitStatus");
+    QTest::addColumn<int>("seconds"); // how long the browser runs before it ends
+    QTest::addColumn<int>("status");
+
+    QTest::newRow("no browser set up (xdg-open)") << 3 << 0 << 1;
+    QTest::newRow("the action failed (xdg-open)") << 4 << 0 << 1;
+    QTest::newRow("ends well") << 0 << 0 << 0;
+    // Still running when the wait is over: all is well as far as anyone can tell.
+    QTest::newRow("fails only later") << 3 << Launcher::failureWindowMs / 1000 + 2 << 0;
+}
+
+void TestLinksCli::openReportsABrowserThatFailsAtOnce()
+{
+    QFETCH(int, exitStatus);
+    QFETCH(int, seconds);
+    QFETCH(int, status);
+    TestEnvironment env;
+    const QString browser = fakeBrowser(env, exitStatus, seconds);
+    env.provision(1200, 300, browser);
+    Links::writeLink(env.linkFolder(), QStringLiteral("Home"), QStringLiteral("http://a/"));
+
+    const Outcome outcome = runLinks({QStringLiteral("open"), QStringLiteral("Home")});
+    QCOMPARE(outcome.status, status);
+    QCOMPARE(startedWith(browser), QByteArray("http://a/\n"));
+    const QByteArray message = status == 0 ? QByteArray()
+                                           : "hopmark-links: Error 443: Program failed: " + browser.toUtf8() +
+                                                 " ended with status " + QByteArray::number(exitStatus) + '\n' +
+                                                 Launcher::failureHint.toUtf8() + '\n';
+    QCOMPARE(outcome.err, message);
+}
+
+void TestLinksCli::add_data()
+{
+    QTest::addColumn<QByteArray>("before"); // the link file Home before, null for none
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<bool>("oldInTrash");
+
+    const QByteArray old = "\"http://old/\"\r\n";
+    const QByteArray refusal = "hopmark-links: Error 58: File already exists: \"Home\" is a link already, to "
+                               "http://old/; give --replace to replace it (the old link goes to the trash)\n";
+    QTest::newRow("new title") << QByteArray() << QStringList{"add", "Home", "http://a/\"b\""} << 0 << QByteArray()
+                               << QByteArray("\"http://a/%22b%22\"\r\n") << false;
+    QTest::newRow("the same URL again") << old << QStringList{"add", "Home", "http://old/"} << 0 << QByteArray() << old
+                                        << false;
+    QTest::newRow("the same URL, put in by hand")
+        << QByteArray("http://old/") << QStringList{"add", "Home", "http://old/"} << 0 << QByteArray()
+        << QByteArray("http://old/") << false;
+    QTest::newRow("another URL") << old << QStringList{"add", "Home", "http://new/"} << 1 << refusal << old << false;
+    QTest::newRow("another URL, shown escaped")
+        << QByteArray("\"http://old/\x1b[31m\"\r\n") << QStringList{"add", "Home", "http://new/"} << 1
+        << QByteArray("hopmark-links: Error 58: File already exists: \"Home\" is a link already, to "
+                      "http://old/\\x1b[31m; give --replace to replace it (the old link goes to the trash)\n")
+        << QByteArray("\"http://old/\x1b[31m\"\r\n") << false;
+    QTest::newRow("--replace") << old << QStringList{"add", "--replace", "Home", "http://new/"} << 0 << QByteArray()
+                               << QByteArray("\"http://new/\"\r\n") << true;
+    QTest::newRow("--replace, the same URL")
+        << old << QStringList{"add", "--replace", "Home", "http://old/"} << 0 << QByteArray() << old << false;
+}
+
 void TestLinksCli::add()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QByteArray, message);
+    QFETCH(QByteArray, after);
+    QFETCH(bool, oldInTrash);
+    TestEnvironment env;
+    env.provision();
+    if (!before.isNull())
+        env.putLinkFile(QStringLiteral("Home"), before);
+
+    const Outcome outcome = runLinks(arguments);
+    QCOMPARE(outcome.err, message);
+    QCOMPARE(outcome.status, status);
+    QCOMPARE(env.links(), QStringList{"Home"});
+    QCOMPARE(env.linkFileBytes(QStringLiteral("Home")), after);
+    const auto trash = env.trash();
+    QCOMPARE(trash.size(), oldInTrash ? 1 : 0);
+    if (!oldInTrash)
+        return;
+    // The file manager puts the old link back where it was, once its place is free.
+    QVERIFY(!env.restoreFromTrash(QStringLiteral("Home")));
+    QVERIFY(QFile::remove(env.linkFolder() + QStringLiteral("Home")));
+    QVERIFY(env.restoreFromTrash(QStringLiteral("Home")));
+    QCOMPARE(env.linkFileBytes(QStringLiteral("Home")), before);
+}
+
+void TestLinksCli::addRefusesWhatOpenRefuses_data()
+{
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("empty") << "" << QByteArray("Error 5: Invalid procedure call or argument: the link has no URL");
+    QTest::newRow("taken for an option")
+        << "--new-window"
+        << QByteArray("Error 5: Invalid procedure call or argument: the browser would take this link for an "
+                      "option: --new-window");
+    QTest::newRow("taken for an option, shown escaped")
+        << "-\x1b[2J"
+        << QByteArray("Error 5: Invalid procedure call or argument: the browser would take this link "
+                      "for an option: -\\x1b[2J");
+}
+
+void TestLinksCli::addRefusesWhatOpenRefuses()
+{
+    QFETCH(QString, url);
+    QFETCH(QByteArray, message);
+    TestEnvironment env;
+    const QString browser = fakeBrowser(env);
+    env.provision(1200, 300, browser);
+    env.putLinkFile(QStringLiteral("ByHand"), "\"" + url.toUtf8() + "\"\r\n");
+    const QStringList before = env.links();
+
+    const Outcome opened = runLinks({QStringLiteral("open"), QStringLiteral("ByHand")});
+    const Outcome added = runLinks({QStringLiteral("add"), QStringLiteral("--"), QStringLiteral("New"), url});
+    QCOMPARE(opened.status, 1);
+    QCOMPARE(opened.err, "hopmark-links: " + message + '\n');
+    QCOMPARE(added.status, 1);
+    QCOMPARE(added.err, opened.err);
+    QCOMPARE(env.links(), before);
+    QVERIFY(!QFile::exists(browser + QStringLiteral(".argv")));
+}
+
+void TestLinksCli::importFromStandardInput_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QByteArray>("err");
+    QTest::addColumn<QStringList>("links");
+
+    QTest::newRow("a book") << QByteArray("\"One\",\"http://1/\",\"Two\",\"http://2/\",,,,,,\r\n") << 0
+                            << QByteArray("Book imported: standard input\n") << QByteArray()
+                            << QStringList{"A", "One", "Two"};
+    QTest::newRow("bookmarks") << bookmarkFile << 0
+                               << QByteArray("1 link added.\n1 was already there.\n1 skipped: 1 javascript: (only "
+                                             "http, https, ftp and file links are taken).\n")
+                               << QByteArray() << QStringList{"A", "One"};
+    QTest::newRow("not a book") << QByteArray("\"\",\"\",,,,,,,,\r\n") << 1 << QByteArray()
+                                << QByteArray("hopmark-links: standard input is empty or not a valid book!\n")
+                                << QStringList{"A"};
+    QTest::newRow("nothing") << QByteArray("") << 1 << QByteArray()
+                             << QByteArray("hopmark-links: Error 62: Input past end of file: standard input\n")
+                             << QStringList{"A"};
+}
+
+void TestLinksCli::importFromStandardInput()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(int, status);
+    QFETCH(QByteArray, out);
+    QFETCH(QByteArray, err);
+    QFETCH(QStringList, links);
+    TestEnvironment env;
+    env.provision();
+    env.putLinkFile(QStringLiteral("A"), "\"http://a/\"\r\n");
+
+    const Outcome outcome = runLinks({QStringLiteral("import"), QStringLiteral("-")}, input);
+    QCOMPARE(outcome.err, err);
+    QCOMPARE(outcome.out, out);
+    QCOMPARE(outcome.status, status);
+    QCOMPARE(env.links(), links);
+    QVERIFY(!QFile::exists(QStringLiteral("-")));
+}
+
+void TestLinksCli::exportToStandardOutput()
 {
     TestEnvironment env;
     env.provision();
-    env.putLinkFile(QStringLiteral("Home"), "\"http://old/\"\r\n");
-    const Outcome outcome = runLinks({QStringLiteral("add"), QStringLiteral("Home"), QStringLiteral("http://a/\"b\"")});
+    Links::writeLink(env.linkFolder(), QStringLiteral("One"), QStringLiteral("http://1/"));
+    Links::writeLink(env.linkFolder(), QStringLiteral("Two <&>"), QStringLiteral("http://2/"));
+    const QString file = env.root() + QStringLiteral("/links.html");
+    QCOMPARE(runLinks({QStringLiteral("export-html"), file}).status, 0);
+
+    const Outcome outcome = runLinks({QStringLiteral("export-html"), QStringLiteral("-")});
     QCOMPARE(outcome.err, QByteArray());
     QCOMPARE(outcome.status, 0);
-    QCOMPARE(env.links(), QStringList{"Home"});
-    QCOMPARE(env.linkFileBytes(QStringLiteral("Home")), QByteArray("\"http://a/%22b%22\"\r\n"));
+    // The file itself, and nothing after it.
+    QCOMPARE(outcome.out, TestEnvironment::readAll(file));
+    QVERIFY(outcome.out.contains("<DT><A HREF=\"http://2/\">Two &lt;&amp;&gt;</A>"));
+    QVERIFY(!QFile::exists(QStringLiteral("-")));
 }
 
 void TestLinksCli::importBook()

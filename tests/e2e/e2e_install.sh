@@ -81,7 +81,7 @@ step_manual_pages() {
         return
     fi
     local page
-    for page in hopmark hopmark-setup; do
+    for page in hopmark hopmark-setup hopmark-links; do
         local file="$PREFIX/share/man/man1/$page.1"
         [ -f "$file" ] || fail "no manual page $file"
         run env MANWIDTH=80 man --warnings -l "$file"

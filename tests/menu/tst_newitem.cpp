@@ -272,6 +272,12 @@ void TestNewItem::okReplacesALinkOfTheSameTitle()
     button(w, "OkBTN")->click();
     QCOMPARE(f.env.links(), QStringList{"Home"});
     QCOMPARE(f.env.linkFileBytes(QStringLiteral("Home")), QByteArray("\"http://new/\"\r\n"));
+    QVERIFY(f.seams.messages.isEmpty());
+    // The old link went to the trash, from where the file manager puts it back once its
+    // place is free again.
+    QVERIFY(QFile::remove(f.env.linkFolder() + QStringLiteral("Home")));
+    QVERIFY(f.env.restoreFromTrash(QStringLiteral("Home")));
+    QCOMPARE(f.env.linkFileBytes(QStringLiteral("Home")), QByteArray("\"http://old/\"\r\n"));
 }
 
 void TestNewItem::okFailureKeepsTheTexts_data()

@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTextStream>
 
+#include <sys/stat.h>
+
 namespace {
 
 const QString entryName = QStringLiteral("autostart/io.github.hopmark.hopmark.desktop");
@@ -45,6 +47,8 @@ private slots:
     void enableReplacesAnOlderEntry();
     void enableFailureNamesTheFile_data();
     void enableFailureNamesTheFile();
+    void enableReplacesASymbolicLink_data();
+    void enableReplacesASymbolicLink();
     void disableRemovesTheEntry();
     void disableWithoutAnEntry();
 };
@@ -100,20 +104,32 @@ void TestAutostart::enableReplacesAnOlderEntry()
 void TestAutostart::enableFailureNamesTheFile_data()
 {
     QTest::addColumn<QString>("inTheWay");
-    QTest::addColumn<QString>("named");
-    // Files in the way that no one, not even root, can write through.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("what");
+    // Files in the way that no one, not even root, can write through, each named as what it is.
     QTest::newRow("a file where the folder belongs")
-        << QStringLiteral("config/autostart") << QStringLiteral("config/autostart");
+        << QStringLiteral("config/autostart") << QStringLiteral("file") << QStringLiteral("folder");
+    QTest::newRow("a FIFO where the folder belongs")
+        << QStringLiteral("config/autostart") << QStringLiteral("fifo") << QStringLiteral("folder");
     QTest::newRow("a folder where the entry belongs")
-        << QStringLiteral("config/") + entryName + QStringLiteral("/x") << QStringLiteral("config/") + entryName;
+        << QStringLiteral("config/") + entryName << QStringLiteral("folder") << QStringLiteral("regular file");
+    QTest::newRow("a FIFO where the entry belongs")
+        << QStringLiteral("config/") + entryName << QStringLiteral("fifo") << QStringLiteral("regular file");
 }
 
 void TestAutostart::enableFailureNamesTheFile()
 {
     QFETCH(QString, inTheWay);
-    QFETCH(QString, named);
+    QFETCH(QString, kind);
+    QFETCH(QString, what);
     TestEnvironment env;
-    put(env, inTheWay, "in the way");
+    const QString path = env.root() + QLatin1Char('/') + inTheWay;
+    if (kind == QLatin1String("file"))
+        put(env, inTheWay, "in the way");
+    else if (kind == QLatin1String("folder"))
+        put(env, inTheWay + QStringLiteral("/x"), "in the way");
+    else
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()) && ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
     const QStringList before = env.tree();
     QString out;
     QTextStream stream(&out);
@@ -121,10 +137,47 @@ void TestAutostart::enableFailureNamesTheFile()
         Autostart::enable(QStringLiteral("/usr/bin/hopmark-setup"), stream);
         QFAIL("no error");
     } catch (const Error& error) {
-        QVERIFY2(error.description().endsWith(env.root() + QLatin1Char('/') + named), qPrintable(error.description()));
+        QCOMPARE(error.number(), qint32(Error::PathFileAccess));
+        QCOMPARE(error.description(),
+                 QStringLiteral("Path/File access error: %1 exists but is not a %2").arg(path, what));
     }
     QCOMPARE(out, QString());
     QCOMPARE(env.tree(), before);
+    if (inTheWay.endsWith(entryName)) {
+        try {
+            Autostart::disable(stream);
+            QFAIL("no error");
+        } catch (const Error& error) {
+            QCOMPARE(error.number(), qint32(Error::PathFileAccess));
+        }
+        QCOMPARE(env.tree(), before);
+    }
+}
+
+void TestAutostart::enableReplacesASymbolicLink_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::newRow("to a file elsewhere") << QStringLiteral("elsewhere");
+    QTest::newRow("to nothing") << QStringLiteral("nothing");
+    QTest::newRow("to a device") << QStringLiteral("/dev/null");
+}
+
+void TestAutostart::enableReplacesASymbolicLink()
+{
+    QFETCH(QString, target);
+    TestEnvironment env;
+    const QString elsewhere = put(env, QStringLiteral("elsewhere"), "someone's file\n");
+    const QString path = env.configHome() + QLatin1Char('/') + entryName;
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    QVERIFY(QFile::link(target.startsWith(u'/') ? target : env.root() + QLatin1Char('/') + target, path));
+    QString out;
+    QTextStream stream(&out);
+    Autostart::enable(QStringLiteral("/usr/bin/hopmark-setup"), stream);
+    QVERIFY(!QFileInfo(path).isSymLink());
+    QCOMPARE(QString::fromUtf8(TestEnvironment::readAll(path)),
+             expectedEntry(QStringLiteral("\"/usr/bin/hopmark-setup\"")));
+    QCOMPARE(TestEnvironment::readAll(elsewhere), QByteArray("someone's file\n"));
+    QVERIFY(!QFileInfo::exists(env.root() + QStringLiteral("/nothing")));
 }
 
 void TestAutostart::disableRemovesTheEntry()

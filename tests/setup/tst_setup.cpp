@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTextStream>
 
+#include <sys/stat.h>
+
 namespace {
 
 struct Outcome {
@@ -67,6 +69,8 @@ private slots:
     void noOpenerNoBrowser();
     void unwritableConfigFolder();
     void linkFolderCannotBeMade();
+    void somethingElseInThePlace_data();
+    void somethingElseInThePlace();
 };
 
 void TestSetup::firstRunCreatesEverything()
@@ -175,6 +179,44 @@ void TestSetup::linkFolderCannotBeMade()
     const Outcome outcome = runSetup();
     QCOMPARE(outcome.status, 1);
     QVERIFY2(outcome.err.contains(env.linkFolder()), qPrintable(outcome.err));
+}
+
+void TestSetup::somethingElseInThePlace_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("FIFO as the settings file")
+        << QStringLiteral("fifo") << QStringLiteral("{settings} exists but is not a regular file");
+    QTest::newRow("settings file a symbolic link to a device")
+        << QStringLiteral("device") << QStringLiteral("{settings} exists but is not a regular file");
+    QTest::newRow("file as the link folder")
+        << QStringLiteral("file") << QStringLiteral("{folder} exists but is not a folder");
+}
+
+void TestSetup::somethingElseInThePlace()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    TestEnvironment env;
+    const QString settings = SettingsKey::fileFor(Keys::Settings);
+    QVERIFY(QDir().mkpath(QFileInfo(settings).path()));
+    QString linkFolder = env.linkFolder();
+    linkFolder.chop(1);
+    if (kind == QLatin1String("fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(settings).constData(), 0600), 0);
+    } else if (kind == QLatin1String("device")) {
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), settings));
+    } else {
+        QVERIFY(QDir().mkpath(QFileInfo(linkFolder).path()));
+        env.putFile(linkFolder.mid(env.root().size() + 1), "in the way");
+    }
+    const Outcome outcome = runSetup();
+    QCOMPARE(outcome.status, 1);
+    QVERIFY2(outcome.err.startsWith(
+                 QStringLiteral("hopmark-setup: Path/File access error: ") +
+                 message.replace(QLatin1String("{settings}"), settings).replace(QLatin1String("{folder}"), linkFolder) +
+                 u'\n'),
+             qPrintable(outcome.err));
 }
 
 QTEST_GUILESS_MAIN(TestSetup)

@@ -429,6 +429,10 @@ void TestMain::startUpFailureEndsWithStatusOne_data()
     QTest::newRow("no PositionX") << "PositionX" << int(Error::ValueNotFound) << true;
     QTest::newRow("PositionY no number") << "PositionY text" << int(Error::TypeMismatch) << false;
     QTest::newRow("no link folder") << "link folder" << int(Error::PathNotFound) << true;
+    // Something there that is not what it should be is the user's to look at.
+    QTest::newRow("settings file a FIFO") << "settings FIFO" << int(Error::PathFileAccess) << false;
+    QTest::newRow("link folder a file") << "link folder file" << int(Error::PathFileAccess) << false;
+    QTest::newRow("PositionY an escape sequence") << "PositionY escape" << int(Error::TypeMismatch) << false;
 }
 
 void TestMain::startUpFailureEndsWithStatusOne()
@@ -446,8 +450,17 @@ void TestMain::startUpFailureEndsWithStatusOne()
         f.setStored("PositionX", {});
     else if (breakage == "PositionY text")
         f.setStored("PositionY", "north");
+    else if (breakage == "PositionY escape")
+        f.setStored("PositionY", "\x1b[31mRED");
+    else if (breakage == "settings FIFO")
+        QVERIFY(QFile::remove(SettingsKey::fileFor(Keys::Settings)) &&
+                ::mkfifo(QFile::encodeName(SettingsKey::fileFor(Keys::Settings)).constData(), 0600) == 0);
     else
         QVERIFY(QDir(f.env.linkFolder()).removeRecursively());
+    if (breakage == "link folder file") {
+        QFile file(QDir::cleanPath(f.env.linkFolder()));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
 
     f.program.showMain();
 
@@ -457,6 +470,9 @@ void TestMain::startUpFailureEndsWithStatusOne()
     const QString hint = QStringLiteral("\nRun hopmark-setup to create the settings and the link folder.");
     QCOMPARE(f.seams.onlyBox().endsWith(hint), setupHelps);
     QCOMPARE(f.seams.onlyBox().count(u'\n'), setupHelps ? 2 : 1);
+    QVERIFY2(!f.seams.onlyBox().contains(QChar(0x1b)), qPrintable(f.seams.onlyBox()));
+    if (number == Error::PathFileAccess)
+        QVERIFY2(f.seams.onlyBox().contains(QLatin1String(" exists but is not a ")), qPrintable(f.seams.onlyBox()));
     QVERIFY(!f.main());
     QCOMPARE(f.program.loadedCount(), 0);
 }

@@ -10,6 +10,26 @@
 #include <QListView>
 #include <QTest>
 
+#include <unistd.h>
+
+namespace {
+
+/// Our child processes, read from /proc: one that has ended is gone once it is reaped.
+QStringList ourChildren()
+{
+    QStringList children;
+    const QByteArray self = QByteArray::number(getpid());
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        const QByteArray stat = TestEnvironment::readAll(QStringLiteral("/proc/%1/stat").arg(pid));
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields.at(1) == self)
+            children << pid;
+    }
+    return children;
+}
+
+} // namespace
+
 class TestOpenLink : public QObject {
     Q_OBJECT
 
@@ -25,6 +45,8 @@ private slots:
     void reportedFailures();
     void aRealBrowserProgramReceivesExactlyTheUrl();
     void aProgramThatCannotStartIsReported();
+    void aBrowserThatFailsAtOnceIsReported_data();
+    void aBrowserThatFailsAtOnceIsReported();
 };
 
 void TestOpenLink::theBrowserGetsTheUrlAsItsOneArgument_data()
@@ -224,6 +246,47 @@ void TestOpenLink::aProgramThatCannotStartIsReported()
     const QString number = QString::number(Error::ProgramNotStarted);
     QCOMPARE_BOX_START(f.seams, MessageBox::Icon::Exclamation, "Error " + number, "Error " + number + ":\n");
     QVERIFY2(f.seams.onlyBox().contains(browser), qPrintable(f.seams.onlyBox()));
+}
+
+void TestOpenLink::aBrowserThatFailsAtOnceIsReported_data()
+{
+    QTest::addColumn<int>("exitStatus");
+    QTest::addColumn<bool>("reported");
+    QTest::newRow("no browser set up (xdg-open)") << 3 << true;
+    QTest::newRow("the action failed (xdg-open)") << 4 << true;
+    QTest::newRow("ends well") << 0 << false;
+}
+
+void TestOpenLink::aBrowserThatFailsAtOnceIsReported()
+{
+    QFETCH(int, exitStatus);
+    QFETCH(bool, reported);
+    ProgramFixture f;
+    f.useRealStarter();
+    const QString browser = f.env.putBrowser("xdg-open", exitStatus);
+    f.env.provision(1200, 300, browser);
+    f.env.putLinkFile("Link", "\"http://a/\"\r\n");
+    f.program.showMain();
+
+    f.doubleClick("Link");
+
+    QTRY_COMPARE(TestEnvironment::startedWith(browser), QByteArray("http://a/\n"));
+    if (!reported) {
+        // Reaped, and its verdict given: nothing to show.
+        QTRY_VERIFY(ourChildren().isEmpty());
+        settle();
+        QVERIFY(f.seams.messages.isEmpty());
+        return;
+    }
+    QTRY_COMPARE(f.seams.messages.size(), 1);
+    QCOMPARE_BOX(f.seams, MessageBox::Icon::Exclamation, QStringLiteral("Error 443"),
+                 QStringLiteral("Error 443:\nProgram failed: %1 ended with status %2\n"
+                                "Choose a browser with Browser... in the list's menu, or set a default web browser "
+                                "in your desktop's settings.")
+                     .arg(browser)
+                     .arg(exitStatus));
+    QVERIFY(f.endings().isEmpty());
+    QVERIFY(f.main()->isVisible());
 }
 
 QTEST_MAIN(TestOpenLink)

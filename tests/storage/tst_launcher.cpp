@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <optional>
+
 #include <unistd.h>
 
 namespace {
@@ -84,6 +86,8 @@ private slots:
     void theProgramRunsOnItsOwnAndIsWaitedFor();
     void failures_data();
     void failures();
+    void verdict_data();
+    void verdict();
 };
 
 void TestLauncher::theUrlIsTheOneArgument_data()
@@ -205,6 +209,39 @@ void TestLauncher::failures()
         QVERIFY2(description.contains(browser), qPrintable(description));
     QCOMPARE(ourChildren(), QStringList());
     QVERIFY(!QFile::exists(browser + ".ran"));
+}
+
+void TestLauncher::verdict_data()
+{
+    QTest::addColumn<QByteArray>("ending"); // the script's last line
+    QTest::addColumn<QString>("failure");   // after the program's name; empty for none
+    QTest::newRow("status 3") << QByteArray("exit 3") << " ended with status 3";
+    QTest::newRow("a signal") << QByteArray("kill -TERM $$") << " was ended by signal 15 (Terminated)";
+    QTest::newRow("status 0") << QByteArray("exit 0") << "";
+}
+
+void TestLauncher::verdict()
+{
+    QFETCH(QByteArray, ending);
+    QFETCH(QString, failure);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString browser = putProgram(dir.filePath("browser"), "#!/bin/sh\n" + ending + '\n', Runnable);
+    QObject context;
+    int verdicts = 0;
+    std::optional<Error> given;
+    Launcher::openUrl(browser, QStringLiteral("http://a/"), &context, [&](const std::optional<Error>& verdict) {
+        ++verdicts;
+        given = verdict;
+    });
+
+    QTRY_COMPARE(verdicts, 1);
+    QCOMPARE(given.has_value(), !failure.isEmpty());
+    if (given) {
+        QCOMPARE(given->number(), qint32(Error::ProgramFailed));
+        QCOMPARE(given->description(), QStringLiteral("Program failed: ") + browser + failure);
+    }
+    QTRY_COMPARE(ourChildren(), QStringList());
 }
 
 QTEST_GUILESS_MAIN(TestLauncher)

@@ -8,12 +8,13 @@
 #include "testenv.h"
 
 #include <QCollator>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
-#include <QUrl>
 
 #include <algorithm>
 #include <csignal>
@@ -29,6 +30,13 @@ class TestLinks : public QObject {
 
 private slots:
     void writeLinkReplaces();
+    void writeLinkOverALink_data();
+    void writeLinkOverALink();
+    void replaceWithoutTrash();
+    void replaceFailsWhole();
+    void trashRecordDecodesToThePath_data();
+    void trashRecordDecodesToThePath();
+    void trashNamesNeverCollide();
     void urlRoundTrip_data();
     void urlRoundTrip();
     void handMadeFiles_data();
@@ -74,6 +82,185 @@ void TestLinks::writeLinkReplaces()
     Links::writeLink(env.linkFolder(), QStringLiteral("Home"), QStringLiteral("http://a/b"));
     QCOMPARE(env.linkFileBytes(QStringLiteral("Home")), QByteArray("\"http://a/b\"\r\n"));
     QCOMPARE(env.links(), QStringList{"Home"});
+    // The old link waits in the trash, to be put back where it was.
+    const auto trash = env.trash();
+    QCOMPARE(trash.keys(), QStringList{"Home"});
+    QCOMPARE(trash.first().bytes, QByteArray("\"http://a/a-much-longer-url\"\r\n"));
+    QCOMPARE(trash.first().path, env.linkFolder() + QStringLiteral("Home"));
+}
+
+void TestLinks::writeLinkOverALink_data()
+{
+    QTest::addColumn<QByteArray>("before"); // the link file Home
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("refuse");
+    QTest::addColumn<QString>("message"); // empty when it is written; <links> for the link folder
+    QTest::addColumn<QByteArray>("after");
+    QTest::addColumn<bool>("oldInTrash");
+
+    const QByteArray old = "\"http://old/\"\r\n";
+    const QByteArray fresh = "\"http://new/\"\r\n";
+    QTest::newRow("another URL") << old << "http://new/" << false << "" << fresh << true;
+    QTest::newRow("the same URL") << old << "http://old/" << false << "" << old << false;
+    QTest::newRow("the same URL, by hand")
+        << QByteArray(" http://old/ ") << "http://old/" << false << "" << QByteArray(" http://old/ ") << false;
+    QTest::newRow("the same URL as stored") << QByteArray("\"http://a/%22b%22\"\r\n") << "http://a/\"b\"" << false << ""
+                                            << QByteArray("\"http://a/%22b%22\"\r\n") << false;
+    QTest::newRow("an unreadable old one") << QByteArray("") << "http://new/" << false << "" << fresh << true;
+    QTest::newRow("refused: another URL")
+        << old << "http://new/" << true << "File already exists: \"Home\" is a link already, to http://old/" << old
+        << false;
+    QTest::newRow("refused: shown escaped")
+        << QByteArray("\"http://old/\x1b]0;x\x07\"\r\n") << "http://new/" << true
+        << "File already exists: \"Home\" is a link already, to http://old/\\x1b]0;x\\x07"
+        << QByteArray("\"http://old/\x1b]0;x\x07\"\r\n") << false;
+    QTest::newRow("refused: an unreadable old one")
+        << QByteArray("") << "http://new/" << true
+        << "File already exists: \"Home\" is a link already, whose file cannot be read (Input past end of file: "
+           "<links>Home)"
+        << QByteArray("") << false;
+    QTest::newRow("not refused: the same URL") << old << "http://old/" << true << "" << old << false;
+}
+
+void TestLinks::writeLinkOverALink()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(QString, url);
+    QFETCH(bool, refuse);
+    QFETCH(QString, message);
+    QFETCH(QByteArray, after);
+    QFETCH(bool, oldInTrash);
+    TestEnvironment env;
+    env.provision();
+    env.putLinkFile(QStringLiteral("Home"), before);
+    message.replace(QLatin1String("<links>"), env.linkFolder());
+
+    QString description;
+    const qint32 number = errorOf(
+        [&] {
+            Links::writeLink(env.linkFolder(), QStringLiteral("Home"), url,
+                             refuse ? Links::Existing::Refuse : Links::Existing::Trash);
+        },
+        &description);
+    QCOMPARE(description, message);
+    QCOMPARE(number, message.isEmpty() ? 0 : qint32(Error::FileAlreadyExists));
+    QCOMPARE(env.links(), QStringList{"Home"});
+    QCOMPARE(env.linkFileBytes(QStringLiteral("Home")), after);
+    const auto trash = env.trash();
+    QCOMPARE(trash.size(), oldInTrash ? 1 : 0);
+    if (oldInTrash) {
+        QCOMPARE(trash.first().bytes, before);
+        QVERIFY(trash.first().wellFormed);
+        QCOMPARE(trash.first().path, env.linkFolder() + QStringLiteral("Home"));
+    }
+}
+
+void TestLinks::replaceWithoutTrash()
+{
+    TestEnvironment env;
+    env.provision();
+    // A file where the trash folder would be: the link is replaced as before, as Delete... deletes.
+    env.putFile(QStringLiteral("data/Trash"), "not a folder");
+    env.putLinkFile(QStringLiteral("Home"), "\"http://old/\"\r\n");
+    Links::writeLink(env.linkFolder(), QStringLiteral("Home"), QStringLiteral("http://new/"));
+    QCOMPARE(env.links(), QStringList{"Home"});
+    QCOMPARE(env.linkFileBytes(QStringLiteral("Home")), QByteArray("\"http://new/\"\r\n"));
+    QCOMPARE(TestEnvironment::readAll(env.dataHome() + QStringLiteral("/Trash")), QByteArray("not a folder"));
+}
+
+void TestLinks::replaceFailsWhole()
+{
+    TestEnvironment env;
+    env.provision();
+    env.putLinkFile(QStringLiteral("Home"), "\"http://old/\"\r\n");
+    const QString info = env.dataHome() + QStringLiteral("/Trash/info");
+    QVERIFY(QDir().mkpath(info));
+    QVERIFY(QDir().mkpath(env.dataHome() + QStringLiteral("/Trash/files")));
+    // The trash is there but cannot take the old link: nothing changes.
+    QVERIFY(QFile::setPermissions(info, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const auto back = qScopeGuard(
+        [&] { QFile::setPermissions(info, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner); });
+    const PermissionsHold hold;
+    if (!hold.holds())
+        QSKIP("root whose capabilities cannot be dropped: a read-only folder does not hold");
+    const QStringList before = env.tree();
+
+    QString description;
+    QCOMPARE(errorOf([&] { Links::writeLink(env.linkFolder(), QStringLiteral("Home"), QStringLiteral("http://new/")); },
+                     &description),
+             qint32(Error::PermissionDenied));
+    QCOMPARE(description, QStringLiteral("Permission denied: ") + info + QStringLiteral("/Home.trashinfo"));
+    QCOMPARE(env.tree(), before);
+    QCOMPARE(env.linkFileBytes(QStringLiteral("Home")), QByteArray("\"http://old/\"\r\n"));
+}
+
+void TestLinks::trashRecordDecodesToThePath_data()
+{
+    QTest::addColumn<QString>("title");
+
+    QTest::newRow("plain") << "Home";
+    // Not decoded twice: "%41" stays "%41", not "A".
+    QTest::newRow("percent") << "100%41 sure";
+    QTest::newRow("escaped separator") << "a%2Fb";
+    QTest::newRow("URL characters") << "Q&A: #1? a=b+c; [x] 'y' \"z\"";
+    QTest::newRow("not ASCII") << "Caf\u00e9 \u4e2d\u6587 \U0001F600";
+    // The record's name ("….trashinfo") would be too long for the file system.
+    QTest::newRow("255 bytes") << QString(127, u'\u00e9') + u'a';
+}
+
+void TestLinks::trashRecordDecodesToThePath()
+{
+    QFETCH(QString, title);
+    TestEnvironment env;
+    env.provision();
+    Links::writeLink(env.linkFolder(), title, QStringLiteral("http://a/b"));
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    Links::deleteLink(env.linkFolder(), title);
+    const QDateTime after = QDateTime::currentDateTime().addSecs(1);
+
+    QCOMPARE(env.links(), QStringList());
+    const auto trash = env.trash();
+    QCOMPARE(trash.size(), 1);
+    const TestEnvironment::Trashed& entry = trash.first();
+    QVERIFY(entry.wellFormed);
+    QCOMPARE(entry.path, env.linkFolder() + title);
+    QCOMPARE(entry.bytes, QByteArray("\"http://a/b\"\r\n"));
+    // Local time, without a zone.
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d$"))
+                 .match(entry.deletionDate)
+                 .hasMatch(),
+             qPrintable(entry.deletionDate));
+    const QDateTime deleted = QDateTime::fromString(entry.deletionDate, Qt::ISODate);
+    QVERIFY2(deleted >= before.addMSecs(-before.time().msec()) && deleted <= after, qPrintable(entry.deletionDate));
+    QVERIFY(env.restoreFromTrash(trash.firstKey()));
+    QCOMPARE(env.links(), QStringList{title});
+}
+
+void TestLinks::trashNamesNeverCollide()
+{
+    TestEnvironment env;
+    env.provision();
+    QStringList urls;
+    for (int i = 0; i < 3; ++i) {
+        urls << QStringLiteral("http://%1/").arg(i);
+        Links::writeLink(env.linkFolder(), QStringLiteral("Home"), urls.last());
+        Links::deleteLink(env.linkFolder(), QStringLiteral("Home"));
+    }
+    const auto trash = env.trash();
+    QCOMPARE(trash.size(), 3);
+    QStringList found;
+    for (const TestEnvironment::Trashed& entry : trash) {
+        QVERIFY(entry.wellFormed);
+        QCOMPARE(entry.path, env.linkFolder() + QStringLiteral("Home"));
+        found << QString::fromUtf8(entry.bytes).section(QLatin1Char('"'), 1, 1);
+    }
+    found.sort();
+    QCOMPARE(found, urls);
+    // The trash's folders are the user's alone.
+    for (const char* folder : {"", "/files", "/info"}) {
+        const QFileInfo info(env.dataHome() + QStringLiteral("/Trash") + QLatin1String(folder));
+        QCOMPARE(info.permissions() & 0x0077, QFileDevice::Permissions());
+    }
 }
 
 void TestLinks::urlRoundTrip_data()
@@ -179,8 +366,7 @@ void TestLinks::deleteLink_data()
     QTest::newRow("file") << "file" << true;
     // The link itself goes to the trash; the file it points to stays where it is.
     QTest::newRow("symbolic link") << "symbolic link" << true;
-    // Nothing to trash that a file manager could restore: it is deleted itself.
-    QTest::newRow("dangling symbolic link") << "dangling symbolic link" << false;
+    QTest::newRow("dangling symbolic link") << "dangling symbolic link" << true;
 }
 
 void TestLinks::deleteLink()
@@ -211,14 +397,14 @@ void TestLinks::deleteLink()
     if (!trashed)
         return;
     QCOMPARE(inTrash.isSymLink(), kind != QStringLiteral("file"));
-    QCOMPARE(TestEnvironment::readAll(inTrash.filePath()), QByteArray("\"http://a/b\"\r\n"));
+    if (kind != QStringLiteral("dangling symbolic link"))
+        QCOMPARE(TestEnvironment::readAll(inTrash.filePath()), QByteArray("\"http://a/b\"\r\n"));
     // What a file manager reads to put it back where it was.
-    const QByteArray info = TestEnvironment::readAll(trash + QStringLiteral("info/Home.trashinfo"));
-    QVERIFY2(info.contains("Path=" + QUrl::toPercentEncoding(path, "/")), info.constData());
-    if (kind == QStringLiteral("symbolic link")) {
+    QCOMPARE(env.trash().value(QStringLiteral("Home")).path, path);
+    if (kind != QStringLiteral("file"))
         QCOMPARE(inTrash.symLinkTarget(), outside);
+    if (kind == QStringLiteral("symbolic link"))
         QCOMPARE(TestEnvironment::readAll(outside), QByteArray("\"http://a/b\"\r\n"));
-    }
 }
 
 void TestLinks::deleteWithoutTrash()
@@ -602,7 +788,11 @@ void TestLinks::symbolicLinkIsReplaced()
     QCOMPARE(env.linkFileBytes(QStringLiteral("Notes")), QByteArray("\"http://a/b\"\r\n"));
     QCOMPARE(TestEnvironment::readAll(outside), dangling ? QByteArray() : QByteArray("my notes\n"));
     QCOMPARE(QFileInfo::exists(outside), !dangling);
-    QCOMPARE(env.tree(), before);
+    // The symbolic link it replaced went to the trash itself.
+    QCOMPARE(QFileInfo(env.dataHome() + QStringLiteral("/Trash/files/Notes")).symLinkTarget(), outside);
+    QStringList after = env.tree();
+    after.removeIf([](const QString& name) { return name.startsWith(QLatin1String("data/Trash")); });
+    QCOMPARE(after, before);
 }
 
 void TestLinks::longTitles_data()

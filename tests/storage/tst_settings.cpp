@@ -16,6 +16,7 @@
 #include <cstring>
 #include <memory>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -65,6 +66,15 @@ private slots:
     void writesWhatQSettingsReads();
     void createMakesTheKey();
     void unreadableKey();
+    void readsAsQSettingsReads_data();
+    void readsAsQSettingsReads();
+    void readsNumbersQSettingsWrites_data();
+    void readsNumbersQSettingsWrites();
+    void storedPositionReadsBack_data();
+    void storedPositionReadsBack();
+    void valueShownEscaped();
+    void specialFileIsNamed_data();
+    void specialFileIsNamed();
 };
 
 void TestSettings::keyFiles()
@@ -444,9 +454,9 @@ void TestSettings::createMakesTheKey()
     QVERIFY(!key.contains(QStringLiteral("Browser")));
     SettingsKey::open(Keys::Settings);
 
-    // A folder where the key's file should be is no key.
+    // A folder where the key's file should be is no key, and not a missing one either.
     QVERIFY(QDir().mkpath(SettingsKey::fileFor(Keys::WindowsSetup)));
-    QCOMPARE(errorOf([] { SettingsKey::open(Keys::WindowsSetup); }), qint32(Error::KeyNotFound));
+    QCOMPARE(errorOf([] { SettingsKey::open(Keys::WindowsSetup); }), qint32(Error::PathFileAccess));
     QCOMPARE(errorOf([] { SettingsKey::create(Keys::WindowsSetup); }), qint32(Error::PathFileAccess));
 }
 
@@ -462,6 +472,173 @@ void TestSettings::unreadableKey()
     QString description;
     QCOMPARE(errorOf([] { readBrowser(); }, &description), qint32(Error::PermissionDenied));
     QVERIFY2(description.contains(file), qPrintable(description));
+}
+
+namespace {
+
+/// The window position as QSettings reads it from the settings file.
+WindowPosition qsettingsPosition()
+{
+    const QSettings store(SettingsKey::fileFor(Keys::Settings), QSettings::IniFormat);
+    return {toSingle(store.value(QStringLiteral("PositionY")), QStringLiteral("PositionY")),
+            toSingle(store.value(QStringLiteral("PositionX")), QStringLiteral("PositionX"))};
+}
+
+} // namespace
+
+void TestSettings::readsAsQSettingsReads_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<float>("top");
+    QTest::addColumn<float>("left");
+    const QByteArray y = "PositionY=900\n";
+
+    // Qt 5 stores a float in the data stream form of Qt 4.0: a type number and four bytes.
+    QTest::newRow("float as Qt 5 stores it")
+        << QByteArray("[General]\nPositionX=@Variant(\\0\\0\\0\\x87\\x45\\xbb\\x80\\0)\n"
+                      "PositionY=@Variant(\\0\\0\\0\\x87\\x44\\x61\\0\\0)\n")
+        << 900.f << 6000.f;
+    QTest::newRow("double in the data stream form")
+        << QByteArray("[General]\nPositionX=@Variant(\\0\\0\\0\\x6@\\x97p\\0\\0\\0\\0\\0)\n") + y << 900.f << 1500.f;
+    QTest::newRow("int in the data stream form")
+        << QByteArray("[General]\nPositionX=@Variant(\\0\\0\\0\\x2\\0\\0\\x4\\xb0)\n") + y << 900.f << 1200.f;
+    QTest::newRow("comment after the value") << QByteArray("[General]\nPositionX=1200 ; left\n") + y << 900.f << 1200.f;
+    QTest::newRow("comment lines") << QByteArray("; mine\n[General]\n;PositionX=1\nPositionX=1200\n") + y << 900.f
+                                   << 1200.f;
+    QTest::newRow("byte array") << QByteArray("[General]\nPositionX=@ByteArray(1200)\n") + y << 900.f << 1200.f;
+    QTest::newRow("quoted") << QByteArray("[General]\nPositionX=\" 1200\"\n") + y << 900.f << 1200.f;
+    QTest::newRow("escapes") << QByteArray("[General]\nPositionX=\"\\x31\"2\"\\x30\"0\n") + y << 900.f << 1200.f;
+    QTest::newRow("spaced header") << QByteArray("[ General ]\nPositionX=1200\n") + y << 900.f << 1200.f;
+    QTest::newRow("header in another case") << QByteArray("[general]\nPositionX=1200\n") + y << 900.f << 1200.f;
+    QTest::newRow("percent-escaped key") << QByteArray("[General]\nPosition%58=1200\nPosition%U0059=900\n") << 900.f
+                                         << 1200.f;
+    QTest::newRow("continued line") << QByteArray("[General]\nPositionX=12\\\n00\n") + y << 900.f << 1200.f;
+    QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf[General]\nPositionX=1200\n") + y << 900.f << 1200.f;
+    QTest::newRow("CR LF") << QByteArray("[General]\r\nPositionX=1200\r\nPositionY=900\r\n") << 900.f << 1200.f;
+    QTest::newRow("values before any group") << QByteArray("PositionX=1200\n") + y + "[Other]\nPositionX=5\n"
+                                             << 900.f << 1200.f;
+    QTest::newRow("the last line counts")
+        << QByteArray("PositionX=1\n") + y + "[General]\nPositionX=2\n[general]\nPositionX=1200\n"
+        << 900.f << 1200.f;
+    QTest::newRow("[%General] is a group of its own")
+        << QByteArray("[General]\nPositionX=1200\n") + y + "[%General]\nPositionX=5\n"
+        << 900.f << 1200.f;
+    QTest::newRow("indented") << QByteArray("  [General]\n\tPositionX = 1200\n   PositionY=900") << 900.f << 1200.f;
+}
+
+void TestSettings::readsAsQSettingsReads()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(float, top);
+    QFETCH(float, left);
+    TestEnvironment env;
+    putKeyFile(Keys::Settings, text);
+    const WindowPosition theirs = qsettingsPosition();
+    QCOMPARE(theirs.top, top);
+    QCOMPARE(theirs.left, left);
+    const WindowPosition ours = readWindowPosition();
+    QCOMPARE(ours.top, top);
+    QCOMPARE(ours.left, left);
+}
+
+void TestSettings::readsNumbersQSettingsWrites_data()
+{
+    QTest::addColumn<QVariant>("number");
+    QTest::newRow("float") << QVariant(1234.5f);
+    QTest::newRow("double") << QVariant(1234.5);
+    QTest::newRow("int") << QVariant(1234);
+    QTest::newRow("long long") << QVariant(qlonglong(-1234));
+    QTest::newRow("text") << QVariant(QStringLiteral("1234.5"));
+    QTest::newRow("bytes") << QVariant(QByteArray("1234.5"));
+}
+
+void TestSettings::readsNumbersQSettingsWrites()
+{
+    QFETCH(QVariant, number);
+    TestEnvironment env;
+    env.provision();
+    {
+        QSettings store(SettingsKey::fileFor(Keys::Settings), QSettings::IniFormat);
+        store.setValue(QStringLiteral("PositionX"), number);
+    }
+    QCOMPARE(readWindowPosition().left, number.toFloat());
+}
+
+void TestSettings::storedPositionReadsBack_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("no [General] line") << QByteArray("PositionX=1500\nPositionY=900\nBrowser=/usr/bin/x\n");
+    QTest::newRow("byte-order mark") << QByteArray("\xef\xbb\xbf[General]\nPositionX=1500\nPositionY=900\n");
+    QTest::newRow("byte-order mark, no group") << QByteArray("\xef\xbb\xbfPositionX=1500\nPositionY=900\n");
+    QTest::newRow("values before [General]") << QByteArray("PositionX=1500\n[General]\nPositionY=900\n");
+    QTest::newRow("spaced header, escaped key") << QByteArray("[ General ]\nPosition%58=1500\nPositionY=900\n");
+    QTest::newRow("comment after the value") << QByteArray("[General]\nPositionX=1500 ; left\nPositionY=900\n");
+    QTest::newRow("continued line") << QByteArray("[General]\nPositionX=15\\\n00\nPositionY=900\n");
+    QTest::newRow("no position yet") << QByteArray("[General]\nBrowser=/usr/bin/x\n[Other]\nPositionX=5\n");
+    QTest::newRow("open quote at the end") << QByteArray("[General]\nBrowser=/usr/bin/x\nWinDir=\"/x\n");
+    QTest::newRow("empty") << QByteArray();
+}
+
+void TestSettings::storedPositionReadsBack()
+{
+    QFETCH(QByteArray, text);
+    TestEnvironment env;
+    putKeyFile(Keys::Settings, text + "\n; kept\n[Other]\nkept=1\n");
+    writeWindowPosition({111, 222});
+    const WindowPosition ours = readWindowPosition();
+    QCOMPARE(ours.top, 111.f);
+    QCOMPARE(ours.left, 222.f);
+    const WindowPosition theirs = qsettingsPosition();
+    QCOMPARE(theirs.top, 111.f);
+    QCOMPARE(theirs.left, 222.f);
+    const QByteArray after = TestEnvironment::readAll(SettingsKey::fileFor(Keys::Settings));
+    QVERIFY2(after.contains("\n; kept\n[Other]\nkept=1\n"), after.constData());
+    QVERIFY2(!text.startsWith("\xef\xbb\xbf") || after.startsWith("\xef\xbb\xbf"), after.constData());
+}
+
+void TestSettings::valueShownEscaped()
+{
+    TestEnvironment env;
+    putKeyFile(Keys::Settings, "[General]\nPositionY=\\x1b[31mRED\\0\\n\nPositionX=@ByteArray(\\xff\\xfe)\n");
+    QString description;
+    QCOMPARE(errorOf([] { readWindowPosition(); }, &description), qint32(Error::TypeMismatch));
+    QCOMPARE(description,
+             QStringLiteral("Type mismatch: PositionY holds \"\\x1b[31mRED\\x00\\n\", which is not a number"));
+    QCOMPARE(errorOf(
+                 [] {
+                     toSingle(SettingsKey::open(Keys::Settings).read(QStringLiteral("PositionX")),
+                              QStringLiteral("PositionX"));
+                 },
+                 &description),
+             qint32(Error::TypeMismatch));
+    QCOMPARE(description, QStringLiteral("Type mismatch: PositionX holds \"\\xff\\xfe\", which is not a number"));
+}
+
+void TestSettings::specialFileIsNamed_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("FIFO") << QStringLiteral("fifo");
+    QTest::newRow("symbolic link to a device") << QStringLiteral("device");
+    QTest::newRow("folder") << QStringLiteral("folder");
+}
+
+void TestSettings::specialFileIsNamed()
+{
+    QFETCH(QString, kind);
+    TestEnvironment env;
+    const QString file = SettingsKey::fileFor(Keys::Settings);
+    QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+    const QByteArray name = QFile::encodeName(file);
+    if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(name.constData(), 0600), 0);
+    else if (kind == QLatin1String("device"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file));
+    else
+        QVERIFY(QDir().mkpath(file));
+    QString description;
+    QCOMPARE(errorOf([] { readWindowPosition(); }, &description), qint32(Error::PathFileAccess));
+    QCOMPARE(description, QStringLiteral("Path/File access error: %1 exists but is not a regular file").arg(file));
+    QCOMPARE(errorOf([] { SettingsKey::create(Keys::Settings); }), qint32(Error::PathFileAccess));
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

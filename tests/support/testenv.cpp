@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
+
+#include <cstdio>
 
 TestEnvironment::TestEnvironment()
     : m_oldConfig(qgetenv("XDG_CONFIG_HOME")), m_oldData(qgetenv("XDG_DATA_HOME")),
@@ -119,4 +122,59 @@ QByteArray TestEnvironment::readAll(const QString& path)
 QStringList TestEnvironment::entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+QMap<QString, TestEnvironment::Trashed> TestEnvironment::trash() const
+{
+    const QString files = dataHome() + QStringLiteral("/Trash/files/");
+    const QString info = dataHome() + QStringLiteral("/Trash/info/");
+    QMap<QString, Trashed> trashed;
+    for (const QString& name : entries(files)) {
+        Trashed& entry = trashed[name];
+        const QFileInfo file(files + name);
+        entry.bytes = file.isSymLink() ? QFile::encodeName(file.symLinkTarget()) : readAll(files + name);
+        const QList<QByteArray> lines = readAll(info + name + QStringLiteral(".trashinfo")).split('\n');
+        bool hasPath = false;
+        bool hasDate = false;
+        for (const QByteArray& line : lines) {
+            if (line.startsWith("Path=")) {
+                entry.path = QFile::decodeName(QByteArray::fromPercentEncoding(line.mid(5)));
+                hasPath = true;
+            } else if (line.startsWith("DeletionDate=")) {
+                entry.deletionDate = QString::fromLatin1(line.mid(13));
+                hasDate = true;
+            }
+        }
+        entry.wellFormed = lines.first() == "[Trash Info]" && hasPath && hasDate;
+    }
+    return trashed;
+}
+
+bool TestEnvironment::restoreFromTrash(const QString& name) const
+{
+    const QString file = dataHome() + QStringLiteral("/Trash/files/") + name;
+    const QString record = dataHome() + QStringLiteral("/Trash/info/") + name + QStringLiteral(".trashinfo");
+    const Trashed entry = trash().value(name);
+    const QFileInfo place(entry.path);
+    if (!entry.wellFormed || place.exists() || place.isSymLink())
+        return false;
+    if (::rename(QFile::encodeName(file).constData(), QFile::encodeName(entry.path).constData()) != 0)
+        return false;
+    return QFile::remove(record);
+}
+
+QString TestEnvironment::putBrowser(const QString& name, int exitStatus, int seconds) const
+{
+    QByteArray script = "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.argv.tmp\"\nmv \"$0.argv.tmp\" \"$0.argv\"\n";
+    if (seconds > 0)
+        script += "sleep " + QByteArray::number(seconds) + '\n';
+    script += "exit " + QByteArray::number(exitStatus) + '\n';
+    const QString path = putFile(name, script);
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+QByteArray TestEnvironment::startedWith(const QString& browser)
+{
+    return readAll(browser + QStringLiteral(".argv"));
 }
