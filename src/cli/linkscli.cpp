@@ -53,7 +53,7 @@ int url(const QStringList& arguments, const Options&, QTextStream& out, QTextStr
     return LinksCli::Done;
 }
 
-int open(const QStringList& arguments, const Options&, QTextStream&, QTextStream&)
+int open(const QStringList& arguments, const Options&, QTextStream&, QTextStream& err)
 {
     // As a double click does it, and with its refusals; only a vanished link or browser,
     // which the list passes over, is reported here too: a script must learn of it.
@@ -71,9 +71,12 @@ int open(const QStringList& arguments, const Options&, QTextStream&, QTextStream
     });
     if (!decided)
         loop.exec();
-    if (failure)
-        throw Error(failure->number(), failure->description() + u'\n' + Launcher::failureHint);
-    return LinksCli::Done;
+    if (!failure)
+        return LinksCli::Done;
+    // The hint is ours, on a line of its own; only the description quotes outside text.
+    err << program << ": Error " << failure->number() << ": " << failure->description() << '\n'
+        << Launcher::failureHint << '\n';
+    return LinksCli::Failed;
 }
 
 int add(const QStringList& arguments, const Options& options, QTextStream&, QTextStream&)

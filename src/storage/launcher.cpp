@@ -3,7 +3,6 @@
 
 #include "error.h"
 #include "links.h"
-#include "printable.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -88,7 +87,7 @@ struct Watch {
                                               : QStringLiteral("was ended by signal %1 (%2)")
                                                     .arg(WTERMSIG(status))
                                                     .arg(QString::fromLocal8Bit(strsignal(WTERMSIG(status))));
-        give(Error::standard(Error::ProgramFailed, printable(program) + u' ' + how));
+        give(Error::standard(Error::ProgramFailed, Error::quoted(program) + u' ' + how));
     }
 };
 
@@ -117,6 +116,7 @@ void reapWhenEnded(const std::shared_ptr<Watch>& watch)
     QObject* owner = nullptr;
     if (pidfd < 0) {
         auto* poll = new QTimer(application);
+        // Often while a failure would still be reported, seldom after that.
         poll->setInterval(250);
         QObject::connect(poll, &QTimer::timeout, poll, [poll, watch] {
             int status = 0;
@@ -125,6 +125,7 @@ void reapWhenEnded(const std::shared_ptr<Watch>& watch)
             watch->ended(status);
             poll->deleteLater();
         });
+        QTimer::singleShot(Launcher::failureWindowMs, poll, [poll] { poll->setInterval(1000); });
         poll->start();
         owner = poll;
     } else {

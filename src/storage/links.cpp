@@ -4,7 +4,6 @@
 #include "collation.h"
 #include "error.h"
 #include "files.h"
-#include "printable.h"
 #include "records.h"
 
 #include <QDir>
@@ -280,10 +279,10 @@ std::optional<Current> currentLink(const QString& folder, const QString& title)
 
 Error alreadyALink(const QString& title, const Current& current)
 {
-    const QString what = current.readable ? QStringLiteral("to ") + printable(current.url)
+    const QString what = current.readable ? QStringLiteral("to ") + Error::quoted(current.url)
                                           : QStringLiteral("whose file cannot be read (%1)").arg(current.url);
     return Error::standard(Error::FileAlreadyExists,
-                           QStringLiteral("\"%1\" is a link already, %2").arg(printable(title), what));
+                           QStringLiteral("\"%1\" is a link already, %2").arg(Error::quoted(title), what));
 }
 
 } // namespace
@@ -296,7 +295,7 @@ void checkOpenable(const QString& url)
         throw Error::standard(Error::InvalidArgument, QStringLiteral("the link has no URL"));
     if (url.startsWith(QLatin1Char('-')))
         throw Error::standard(Error::InvalidArgument,
-                              QStringLiteral("the browser would take this link for an option: ") + printable(url));
+                              QStringLiteral("the browser would take this link for an option: ") + Error::quoted(url));
 }
 
 void writeLink(const QString& folder, const QString& title, const QString& url, Existing existing)
