@@ -2,9 +2,14 @@
 #include "controls.h"
 
 #include "icons.h"
+#include "linkmime.h"
 
 #include <QContextMenuEvent>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWindow>
@@ -118,12 +123,22 @@ void PositionHandle::keyPressEvent(QKeyEvent* event)
 
 LinkList::LinkList(QWidget* parent) : QListView(parent)
 {
-    // The list shows the folder; it is never edited in place.
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The list shows the folder; only F2 edits a title, as in a file manager, and the new
+    // title goes to the folder, from which the list is read again.
+    setEditTriggers(QAbstractItemView::EditKeyPressed);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setTextElideMode(Qt::ElideRight);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
+    setDropIndicatorShown(false);
+}
+
+QString LinkList::emptyHint()
+{
+    return QStringLiteral("Right-click or drop a link here");
 }
 
 void LinkList::mousePressEvent(QMouseEvent* event)
@@ -168,11 +183,97 @@ void LinkList::contextMenuEvent(QContextMenuEvent* event)
 
 void LinkList::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    // The Enter that ends an edit in place reaches the list too, after the editor.
+    const bool editing = state() == QAbstractItemView::EditingState;
+    if (plain && !editing && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         event->accept();
         emit openRequested();
+    } else if (plain && event->key() == Qt::Key_Delete) {
+        event->accept();
+        emit deleteRequested();
+    } else if (event->matches(QKeySequence::Copy)) {
+        // The view's own copy would give the title; the link's URL is what is wanted.
+        event->accept();
+        emit copyRequested();
+    } else if (event->matches(QKeySequence::Paste)) {
+        event->accept();
+        emit pasteRequested();
+    } else {
+        QListView::keyPressEvent(event);
+    }
+}
+
+void LinkList::paintEvent(QPaintEvent* event)
+{
+    QListView::paintEvent(event);
+    if (model() && model()->rowCount(rootIndex()) > 0)
+        return;
+    // A hint painted in the empty view, never a row: it cannot be selected, opened or deleted.
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.drawText(viewport()->rect().adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap, emptyHint());
+}
+
+void LinkList::startDrag(Qt::DropActions)
+{
+    const QModelIndex index = currentIndex();
+    if (!index.isValid())
+        return;
+    auto* data = new QMimeData;
+    emit dragStarting(index.data().toString(), *data);
+    if (data->formats().isEmpty()) {
+        delete data;
         return;
     }
-    QListView::keyPressEvent(event);
+    // Qt deletes the drag once the other program has its data: on X11 that can be after
+    // exec() returns.
+    auto* drag = new QDrag(this);
+    drag->setMimeData(data);
+    drag->setPixmap(viewport()->grab(visualRect(index)));
+    // Copied, never moved: the link stays in the list.
+    drag->exec(Qt::CopyAction | Qt::LinkAction, Qt::CopyAction);
+}
+
+bool LinkList::takes(const QDropEvent* event) const
+{
+    // A title dropped back on the list would only be added again.
+    if (event->source() == this)
+        return false;
+    return event->mimeData() && !LinkMime::links(*event->mimeData()).isEmpty();
+}
+
+void LinkList::dragEnterEvent(QDragEnterEvent* event)
+{
+    // Decided once, as the drag comes in: the data of another program's drag is fetched from
+    // it, too slow for every move.
+    m_dragTaken = takes(event);
+    if (!m_dragTaken) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void LinkList::dragMoveEvent(QDragMoveEvent* event)
+{
+    // Anywhere on the list: a link is added, not put at a place.
+    if (!m_dragTaken) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void LinkList::dropEvent(QDropEvent* event)
+{
+    if (!m_dragTaken) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    emit dropped(*event->mimeData());
 }

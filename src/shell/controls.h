@@ -7,6 +7,8 @@
 #include <QPoint>
 #include <QString>
 
+class QMimeData;
+
 #include <optional>
 
 /// A flat button that shows an SVG picture on black, rendered at the screen's pixel size.
@@ -47,19 +49,44 @@ private:
 
 /// The list of titles. A right button press reports where it went down without touching
 /// the selection, so that a menu command acts on the entry selected before; Enter and
-/// Return open the selected entry as a double click does.
+/// Return open the selected entry as a double click does. F2 edits the current title in
+/// place (the model hears of the new title); Delete, Copy and Paste are reported. A title
+/// dragged out asks for its data; links from other programs can be dropped on the list. An
+/// empty list shows a faint hint.
 class LinkList : public QListView {
     Q_OBJECT
 public:
     explicit LinkList(QWidget* parent);
 
+    /// The hint an empty list shows.
+    static QString emptyHint();
+
 signals:
     void rightButtonDown(const QPoint& globalPos);
     void openRequested();
+    void deleteRequested();
+    void copyRequested();
+    void pasteRequested();
+    /// The title is being dragged out: `data` is to be filled with what it gives (left
+    /// empty, nothing is dragged).
+    void dragStarting(const QString& title, QMimeData& data);
+    /// Another program's data, that carries links, was dropped on the list.
+    void dropped(const QMimeData& data);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    /// Whether a drag over the list may be dropped: it comes from another program or
+    /// window, and carries links.
+    bool takes(const QDropEvent* event) const;
+    bool m_dragTaken = false;
 };

@@ -18,6 +18,7 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <algorithm>
@@ -62,6 +63,13 @@ Main::Main(Program& program) : QWidget(nullptr, ToolWindowFlags), m_program(prog
     connect(Hopmarks, &QAbstractItemView::doubleClicked, this, &Main::Hopmarks_DblClick);
     connect(Hopmarks, &LinkList::openRequested, this, &Main::Hopmarks_DblClick);
     connect(Hopmarks, &LinkList::rightButtonDown, this, &Main::Hopmarks_MouseDown);
+    connect(Hopmarks, &LinkList::dragStarting, this, &Main::Hopmarks_OLEStartDrag);
+    connect(Hopmarks, &LinkList::dropped, this, &Main::Hopmarks_OLEDragDrop);
+    connect(Hopmarks, &LinkList::copyRequested, this, &Main::Hopmarks_Copy);
+    connect(Hopmarks, &LinkList::pasteRequested, this, &Main::Hopmarks_Paste);
+    connect(Hopmarks, &LinkList::deleteRequested, this, &Main::Hopmarks_DeleteKey);
+    // Once the editor is closed: the rename may show a box and loads the window afresh.
+    connect(m_titles, &TitleModel::titleEdited, this, &Main::Hopmarks_AfterLabelEdit, Qt::QueuedConnection);
     StartupStamps::stamp("window");
 }
 
@@ -125,6 +133,7 @@ void Main::Form_Load()
     // What changed between the early read and the watch is looked at once the window is up.
     if (readEarly && early->changedSinceRead())
         QTimer::singleShot(0, this, &Main::folderChanged);
+    standAt(m_program.takeListPlace());
     Hopmarks->setFocus();
 
     // The tray icon goes up once the window is first painted (paintEvent), or hidden before it
@@ -176,6 +185,44 @@ QString Main::selectedTitle() const
 {
     const QModelIndexList selected = Hopmarks->selectionModel()->selectedIndexes();
     return selected.isEmpty() ? QString() : selected.first().data().toString();
+}
+
+ListPlace Main::place() const
+{
+    return {selectedTitle(), Hopmarks->verticalScrollBar()->value()};
+}
+
+ListPlace Main::placeWithoutSelected() const
+{
+    const QModelIndexList selected = Hopmarks->selectionModel()->selectedIndexes();
+    if (selected.isEmpty())
+        return place();
+    const int row = selected.first().row();
+    const QStringList& titles = m_titles->titles();
+    QString next;
+    if (row + 1 < titles.size())
+        next = titles.at(row + 1);
+    else if (row > 0)
+        next = titles.at(row - 1);
+    return {next, Hopmarks->verticalScrollBar()->value()};
+}
+
+void Main::standAt(const ListPlace& place)
+{
+    const qsizetype row = place.title.isEmpty() ? -1 : m_titles->titles().indexOf(place.title);
+    const QModelIndex index = row >= 0 ? m_titles->index(int(row)) : QModelIndex();
+    if (index.isValid())
+        Hopmarks->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
+    if (place.scroll) {
+        // The window is not shown yet: the rows are laid out now, so that the scroll bar
+        // has its range. A list at its top has nothing to lay out early.
+        if (*place.scroll > 0) {
+            Hopmarks->doItemsLayout();
+            Hopmarks->verticalScrollBar()->setValue(*place.scroll);
+        }
+    } else if (index.isValid()) {
+        Hopmarks->scrollTo(index, QAbstractItemView::PositionAtCenter);
+    }
 }
 
 void Main::showWindow()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
 class FolderWatch;
@@ -9,8 +10,13 @@ class LinkList;
 class PositionHandle;
 class Program;
 class QLabel;
+class QMimeData;
 class TitleModel;
 class Tray;
+struct ListPlace;
+namespace Bookmarks {
+struct Bookmark;
+}
 
 /// The main window: the titles of the link folder in a tiny borderless list, above a black
 /// strip that carries the product's name and three glyph buttons.
@@ -33,6 +39,11 @@ public:
     void writePosition() const;
     /// The selected title, empty when nothing is selected.
     QString selectedTitle() const;
+    /// Where the list stands: the selected title and the scroll position.
+    ListPlace place() const;
+    /// Where it is to stand once the selected link is gone: at the next title (the one
+    /// before, at the end), scrolled as it is.
+    ListPlace placeWithoutSelected() const;
     /// Makes the window visible, also when it was minimised to the task bar.
     void showWindow();
     /// Takes the tray icon down as the window goes.
@@ -51,6 +62,17 @@ private:
     void Hopmarks_DblClick();
     void refreshAfterVanishedLink();
     void Hopmarks_MouseDown(const QPoint& globalPos);
+    void standAt(const ListPlace& place);
+
+    // main_window_edit.cpp: changing the folder from the list itself.
+    void Hopmarks_OLEStartDrag(const QString& title, QMimeData& data);
+    void Hopmarks_OLEDragDrop(const QMimeData& data);
+    void Hopmarks_AfterLabelEdit(const QString& title, const QString& newTitle);
+    void Hopmarks_Copy();
+    void Hopmarks_Paste();
+    void Hopmarks_DeleteKey();
+    void addLinks(const QList<Bookmarks::Bookmark>& links);
+    void refreshAt(const ListPlace& place);
 
     void createControls();
     void putTrayIconUp();

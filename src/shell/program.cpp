@@ -10,6 +10,8 @@
 #include <QScopeGuard>
 #include <QTimer>
 
+#include <utility>
+
 Program::Program(EarlyList* earlyList) : m_earlyList(earlyList) {}
 
 Program::~Program()
@@ -65,6 +67,7 @@ void Program::unloadMain()
     if (!main)
         return;
     m_main = nullptr;
+    m_listPlace = main->place();
     // The unload is never cancelled: the window goes even when its position cannot be stored,
     // and that failure then goes on to the command that unloaded it.
     const auto destroy = qScopeGuard([this, main] {
@@ -79,14 +82,40 @@ void Program::unloadMain()
 
 void Program::refreshList()
 {
+    refreshListAt(std::nullopt);
+}
+
+void Program::refreshList(const ListPlace& place)
+{
+    refreshListAt(place);
+}
+
+void Program::refreshListAt(const std::optional<ListPlace>& place)
+{
+    // Without a place of the command's, the list stands where the unload left it.
+    const auto show = [this, &place] {
+        if (place)
+            placeList(*place);
+        showMain();
+    };
     try {
         unloadMain();
     } catch (...) {
         // The list comes back even when the position could not be stored.
-        showMain();
+        show();
         throw;
     }
-    showMain();
+    show();
+}
+
+void Program::placeList(const ListPlace& place)
+{
+    m_listPlace = place;
+}
+
+ListPlace Program::takeListPlace()
+{
+    return std::exchange(m_listPlace, {});
 }
 
 void Program::restoreMain()

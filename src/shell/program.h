@@ -3,12 +3,22 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
+
+#include <optional>
 
 class EarlyList;
 class Exporter;
 class Main;
 class NewItem;
 class QWidget;
+
+/// Where the list stands when the main window is loaded again: the title selected, and the
+/// list scrolled to `scroll`, or without one so far that the title shows.
+struct ListPlace {
+    QString title;
+    std::optional<int> scroll;
+};
 
 /// The program: it owns its three windows, each existing once. Naming a window that is not
 /// loaded loads it (hidden); unloading runs its Unload and destroys it, so that the next load
@@ -37,6 +47,14 @@ public:
     /// Unload, then show: the list is never edited in place; it is re-read whenever the folder
     /// may have changed. The list comes back also when the position could not be stored.
     void refreshList();
+    /// The same, the list then standing at `place` (a command's new, renamed or next link).
+    void refreshList(const ListPlace& place);
+    /// Where the list will stand when the main window is next loaded. Unloading the window
+    /// keeps its place (the selected title, the scroll position); a command that changed the
+    /// folder gives another after that.
+    void placeList(const ListPlace& place);
+    /// Taken by the main window's load: the place, which is then forgotten.
+    ListPlace takeListPlace();
     /// Hide, then show: a hidden window comes back, a visible one is shown anew.
     void restoreMain();
     /// A later start of the program: the main window is restored (loaded when it is not); while
@@ -76,10 +94,12 @@ private:
     /// event loop. A list refresh unloads the main window and loads it again within one
     /// handler, which must not end it.
     void endWhenNoneIsLoaded();
+    void refreshListAt(const std::optional<ListPlace>& place);
 
     EarlyList* m_earlyList;
     QPointer<Main> m_main;
     QPointer<NewItem> m_newItem;
     QPointer<Exporter> m_exporter;
     bool m_endCheckPending = false;
+    ListPlace m_listPlace;
 };

@@ -21,7 +21,7 @@ QVariant TitleModel::data(const QModelIndex& index, int role) const
 {
     // The view asks for many roles per painted row; only the text is ours, the rest is the
     // view's default look.
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= m_titles.size())
+    if ((role != Qt::DisplayRole && role != Qt::EditRole) || !index.isValid() || index.row() >= m_titles.size())
         return {};
     return m_titles.at(index.row());
 }
@@ -30,5 +30,14 @@ Qt::ItemFlags TitleModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid())
         return Qt::NoItemFlags;
-    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren | Qt::ItemIsEditable |
+           Qt::ItemIsDragEnabled;
+}
+
+bool TitleModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || index.row() >= m_titles.size())
+        return false;
+    emit titleEdited(m_titles.at(index.row()), value.toString());
+    return false;
 }

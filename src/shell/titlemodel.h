@@ -4,9 +4,10 @@
 #include <QAbstractListModel>
 #include <QStringList>
 
-/// The list's titles as the view reads them: one row per title, shown as it stands and
-/// never edited. The titles are taken over whole, without a copy, and nothing is kept per row
-/// beside them, so that a folder of 100,000 links is shown as fast as it is read.
+/// The list's titles as the view reads them: one row per title, shown as it stands. A title
+/// edited in the view stays as it was here: the edit is reported, and the list is read
+/// again once the folder has the new title. The titles are taken over whole, without a copy, and nothing is kept per
+/// row beside them, so that a folder of 100,000 links is shown as fast as it is read.
 class TitleModel : public QAbstractListModel {
     Q_OBJECT
 public:
@@ -19,6 +20,12 @@ public:
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
+    /// Reports an edit (titleEdited) and changes nothing.
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+signals:
+    /// The view's editor gave the title `title` the text `newTitle`.
+    void titleEdited(const QString& title, const QString& newTitle);
 
 private:
     QStringList m_titles;

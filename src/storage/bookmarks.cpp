@@ -7,6 +7,7 @@
 #include "records.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSet>
 #include <QTextBoundaryFinder>
 #include <QUrl>
@@ -79,25 +80,6 @@ QString hostOf(const QString& url)
     return QUrl(url).host();
 }
 
-/// The URL as a browser takes it from an attribute: surrounding blanks and controls go, and
-/// so do tabs and line ends inside it. NUL would be lost in the link file.
-QString normalisedUrl(const QString& url)
-{
-    QString text;
-    text.reserve(url.size());
-    for (const QChar c : url) {
-        if (c != QLatin1Char('\t') && c != QLatin1Char('\r') && c != QLatin1Char('\n') && c != QChar(0))
-            text += c;
-    }
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text[start].unicode() <= 0x20)
-        ++start;
-    while (end > start && text[end - 1].unicode() <= 0x20)
-        --end;
-    return text.mid(start, end - start);
-}
-
 /// The scheme of a URL in lower case ("http"), or empty when it has none.
 QString schemeOf(const QString& url)
 {
@@ -112,24 +94,6 @@ QString schemeOf(const QString& url)
             return QString();
     }
     return url.left(colon).toLower();
-}
-
-/// Why a URL is not taken, or empty when it is.
-QString skipReason(const QString& url)
-{
-    if (url.isEmpty())
-        return QStringLiteral("no address");
-    const QString scheme = schemeOf(url);
-    if (scheme.isEmpty())
-        return QStringLiteral("no scheme");
-    static const QStringList taken = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ftp"),
-                                      QStringLiteral("file")};
-    if (!taken.contains(scheme))
-        return scheme + QLatin1Char(':');
-    // The link file's reader would refuse it, so it would be a link that never opens.
-    if (utf8Size(Links::storableUrl(url)) > Records::Reader::maxFieldBytes)
-        return QStringLiteral("address too long");
-    return QString();
 }
 
 /// Names compared as the folder's file system compares them.
@@ -194,6 +158,40 @@ QString counted(int count, const QString& one, const QString& many)
 
 namespace Bookmarks {
 
+QString normalisedUrl(const QString& url)
+{
+    QString text;
+    text.reserve(url.size());
+    for (const QChar c : url) {
+        if (c != QLatin1Char('\t') && c != QLatin1Char('\r') && c != QLatin1Char('\n') && c != QChar(0))
+            text += c;
+    }
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text[start].unicode() <= 0x20)
+        ++start;
+    while (end > start && text[end - 1].unicode() <= 0x20)
+        --end;
+    return text.mid(start, end - start);
+}
+
+QString skipReason(const QString& url)
+{
+    if (url.isEmpty())
+        return QStringLiteral("no address");
+    const QString scheme = schemeOf(url);
+    if (scheme.isEmpty())
+        return QStringLiteral("no scheme");
+    static const QStringList taken = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ftp"),
+                                      QStringLiteral("file")};
+    if (!taken.contains(scheme))
+        return scheme + QLatin1Char(':');
+    // The link file's reader would refuse it, so it would be a link that never opens.
+    if (utf8Size(Links::storableUrl(url)) > Records::Reader::maxFieldBytes)
+        return QStringLiteral("address too long");
+    return QString();
+}
+
 QString linkTitle(const QString& title, const QString& url, const QString& suffix)
 {
     QString text = cleaned(title);
@@ -204,6 +202,26 @@ QString linkTitle(const QString& title, const QString& url, const QString& suffi
     if (text.isEmpty())
         text = QStringLiteral("Bookmark");
     return shortened(text, maxTitleBytes - utf8Size(suffix)) + suffix;
+}
+
+QString addBookmark(const QString& folder, const QString& title, const QString& url)
+{
+    const QString address = normalisedUrl(url);
+    for (int n = 1;; ++n) {
+        const QString candidate = linkTitle(title, address, n == 1 ? QString() : QStringLiteral(" (%1)").arg(n));
+        // A name is taken by whatever has it: a link, a hidden file, a folder, a dangling link.
+        const QFileInfo there(folder + candidate);
+        if (there.exists() || there.isSymLink())
+            continue;
+        try {
+            Links::writeNewLink(folder, candidate, address);
+            return candidate;
+        } catch (const Error& error) {
+            // Taken since the look: the next number.
+            if (error.number() != Error::FileAlreadyExists)
+                throw;
+        }
+    }
 }
 
 int ImportSummary::skippedCount() const
@@ -268,6 +286,8 @@ ImportSummary importBookmarks(const ParsedFile& file, const QString& folder, con
                 Links::writeLink(batch, folder, title, url);
                 contents.names.insert(nameKey(title));
                 contents.urls.insert(stored);
+                if (summary.added == 0)
+                    summary.firstAdded = title;
                 ++summary.added;
             }
             ++done;

@@ -55,8 +55,24 @@ ParsedFile readFile(const QString& path);
 /// boundary. The suffix is appended.
 QString linkTitle(const QString& title, const QString& url, const QString& suffix = QString());
 
+/// The URL as a browser takes it from an attribute: surrounding blanks and controls go, and
+/// so do tabs, line ends and NULs inside it.
+QString normalisedUrl(const QString& url);
+
+/// Why a (normalised) URL is not taken as a link ("javascript:", "no scheme", "no address",
+/// "address too long"), or empty when it is: only http, https, ftp and file links are.
+QString skipReason(const QString& url);
+
+/// Adds one link brought in on its own (dropped on the list, pasted) as the import adds a
+/// bookmark: the URL normalised, the title made by linkTitle(), and a title that any file of
+/// `folder` has gets " (2)", " (3)"... Nothing is ever replaced, also not a file that appears
+/// meanwhile. The URL's scheme is the caller's to check (skipReason()). Returns the title.
+QString addBookmark(const QString& folder, const QString& title, const QString& url);
+
 struct ImportSummary {
     int added = 0;
+    /// The title of the first link added, empty when none was.
+    QString firstAdded;
     int alreadyThere = 0;
     /// Skipped bookmarks by reason ("javascript:", "place:", "no address", ...).
     QMap<QString, int> skipped;

@@ -19,7 +19,7 @@ public:
         FieldTooLong = 14,       // "Out of string space" (a record field over the reader's limit)
         BadFileName = 52,        // "Bad file name or number" (a title that cannot be a link)
         FileNotFound = 53,       // "File not found"
-        FileAlreadyExists = 58,  // "File already exists" (a title that is a link already)
+        FileAlreadyExists = 58,  // "File already exists" (a title that is a link already, or a taken name)
         InputPastEnd = 62,       // "Input past end of file"
         PermissionDenied = 70,   // "Permission denied"
         PathFileAccess = 75,     // "Path/File access error"

@@ -13,14 +13,18 @@
 #ifdef Q_OS_WIN
 #include <QDirIterator>
 #include <QSaveFile>
+#include <QTemporaryFile>
 
 #include <optional>
+
+#include <windows.h>
 #else
 #include <QCryptographicHash>
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -78,6 +82,41 @@ void writeWhole(const QString& path, const QByteArray& bytes, AtLink atLink)
     }
     if (!file.commit())
         throw fileError(path, file);
+}
+
+void writeNew(const QString& path, const QByteArray& bytes)
+{
+    QTemporaryFile file(QFileInfo(path).path() + QStringLiteral("/.hopmark-XXXXXX.new"));
+    if (!file.open())
+        throw fileError(path, file);
+    if (file.write(bytes) != bytes.size() || !file.flush())
+        throw fileError(path, file);
+    file.close();
+    // Once renamed, the temporary file is gone and its removal does nothing.
+    renameNoReplace(file.fileName(), path);
+}
+
+void renameNoReplace(const QString& from, const QString& to)
+{
+    const QString source = QDir::toNativeSeparators(from);
+    const QString target = QDir::toNativeSeparators(to);
+    // Without MOVEFILE_REPLACE_EXISTING the move fails, in one step, when the name is taken.
+    if (::MoveFileExW(reinterpret_cast<const wchar_t*>(source.utf16()),
+                      reinterpret_cast<const wchar_t*>(target.utf16()), 0))
+        return;
+    switch (::GetLastError()) {
+    case ERROR_ALREADY_EXISTS:
+    case ERROR_FILE_EXISTS:
+        throw Error::forFile(Error::FileAlreadyExists, target);
+    case ERROR_FILE_NOT_FOUND:
+        throw Error::forFile(Error::FileNotFound, source);
+    case ERROR_PATH_NOT_FOUND:
+        throw Error::forFile(Error::PathNotFound, target);
+    case ERROR_ACCESS_DENIED:
+        throw Error::forFile(Error::PermissionDenied, target);
+    default:
+        throw Error::forFile(Error::PathFileAccess, target);
+    }
 }
 
 Batch::~Batch() = default;
@@ -269,6 +308,25 @@ bool syncAll(const QByteArray& folder, const QList<QByteArray>& temporaries)
 #endif
 }
 
+/// rename() that fails with EEXIST where `to` is taken instead of replacing it; false with
+/// errno set when it fails.
+bool renameExclusive(const char* from, const char* to)
+{
+#ifdef Q_OS_LINUX
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return true;
+    // A file system that cannot rename so (some network and FUSE ones) can still link.
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+#endif
+    // A hard link fails just as exclusively, and takes a symbolic link itself (no
+    // AT_SYMLINK_FOLLOW); the old name then goes.
+    if (::linkat(AT_FDCWD, from, AT_FDCWD, to, 0) != 0)
+        return false;
+    ::unlink(from);
+    return true;
+}
+
 bool isValidUtf8(const char* name, size_t length)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -320,6 +378,37 @@ void writeWhole(const QString& path, const QByteArray& bytes, AtLink atLink)
         throw fileError(path, cause);
     }
     syncFolder(folderOf(targetName));
+}
+
+void writeNew(const QString& path, const QByteArray& bytes)
+{
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray temporary = temporaryPath(path);
+    Descriptor file(createTemporary(temporary));
+    if (file.get() < 0)
+        throw fileError(path, errno);
+    if (!fill(file, bytes, target) || !renameExclusive(temporary.constData(), target.constData())) {
+        const int cause = errno;
+        ::unlink(temporary.constData());
+        if (cause == EEXIST)
+            throw Error::forFile(Error::FileAlreadyExists, QDir::toNativeSeparators(path));
+        throw fileError(path, cause);
+    }
+    syncFolder(folderOf(target));
+}
+
+void renameNoReplace(const QString& from, const QString& to)
+{
+    const QByteArray source = QFile::encodeName(from);
+    const QByteArray target = QFile::encodeName(to);
+    if (!renameExclusive(source.constData(), target.constData())) {
+        const int cause = errno;
+        if (cause == EEXIST)
+            throw Error::forFile(Error::FileAlreadyExists, QDir::toNativeSeparators(to));
+        // The source is what is missing, unless the folder is.
+        throw fileError(cause == ENOENT ? from : to, cause);
+    }
+    syncFolder(folderOf(target));
 }
 
 Batch::~Batch()

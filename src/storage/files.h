@@ -29,6 +29,16 @@ enum class AtLink {
 /// to the same path. The file keeps the permissions it had.
 void writeWhole(const QString& path, const QByteArray& bytes, AtLink atLink);
 
+/// Writes `bytes` as a new file `path`, as writeWhole() does, but never in place of a file
+/// (or anything else) of that name: Error::FileAlreadyExists when the name is taken, also when it is
+/// taken only while the file is written.
+void writeNew(const QString& path, const QByteArray& bytes);
+
+/// Gives the file `from` the name `to` in one step; a symbolic link is renamed itself. Never
+/// replaces: Error::FileAlreadyExists when `to` is taken, also by a file that appears meanwhile.
+/// Error::FileNotFound when `from` is gone.
+void renameNoReplace(const QString& from, const QString& to);
+
 /// Many whole-file writes into one folder, with one sync for all of them instead of one per
 /// file. Each file is written to its hidden temporary file unsynced; commit() syncs them
 /// all at once and only then renames each over its path. So every path holds either its

@@ -323,6 +323,18 @@ void writeLink(Files::Batch& batch, const QString& folder, const QString& title,
     batch.write(folder + title, linkRecord(folder, title, url));
 }
 
+void writeNewLink(const QString& folder, const QString& title, const QString& url)
+{
+    Files::writeNew(folder + title, linkRecord(folder, title, url));
+}
+
+void renameLink(const QString& folder, const QString& title, const QString& newTitle)
+{
+    const QString path = linkPath(folder, title);
+    checkTitle(newTitle);
+    Files::renameNoReplace(path, folder + newTitle);
+}
+
 QString readLinkUrl(const QString& folder, const QString& title)
 {
     return Records::readFile(linkPath(folder, title), 1).constFirst();

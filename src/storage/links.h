@@ -51,6 +51,14 @@ void writeLink(const QString& folder, const QString& title, const QString& url, 
 /// The same as part of `batch`: the link is in place once the batch is committed. For
 /// writing many links at once.
 void writeLink(Files::Batch& batch, const QString& folder, const QString& title, const QString& url);
+/// Writes the new link `title` in `folder`, as writeLink() does, but never in place of
+/// another: Error::FileAlreadyExists when a file of that name is there, or comes meanwhile.
+void writeNewLink(const QString& folder, const QString& title, const QString& url);
+/// Gives the link `title` the title `newTitle`: only the file's name changes, its contents
+/// stay. Throws checkTitle()'s Error::BadFileName for a title a link cannot have,
+/// Error::FileAlreadyExists when another file has that name (it is never replaced), and
+/// Error::FileNotFound when the link is gone.
+void renameLink(const QString& folder, const QString& title, const QString& newTitle);
 /// Reads the first field of the link's file. Error::FileNotFound when it is gone,
 /// Error::InputPastEnd when it is empty.
 QString readLinkUrl(const QString& folder, const QString& title);

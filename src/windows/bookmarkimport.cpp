@@ -6,7 +6,7 @@
 
 #include <QProgressDialog>
 
-void BookmarkImport::run(QWidget* parent, const QString& path, const QString& folder)
+QString BookmarkImport::run(QWidget* parent, const QString& path, const QString& folder)
 {
     // Shown only once the import has run for progressDelay: a small file never flashes it.
     QProgressDialog progress(QStringLiteral("Importing bookmarks..."), QString(), 0, 0, parent);
@@ -26,4 +26,5 @@ void BookmarkImport::run(QWidget* parent, const QString& path, const QString& fo
     });
     progress.reset();
     MessageBox::show(parent, MessageBox::Icon::Information, QStringLiteral("Bookmarks imported"), summary.text());
+    return summary.firstAdded;
 }

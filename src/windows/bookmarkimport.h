@@ -13,7 +13,8 @@ namespace BookmarkImport {
 constexpr int progressDelay = 400;
 
 /// Imports the bookmark file `path` into `folder` and tells the user what came of it.
-/// Throws the import's errors (the links written before a failing one stay written).
-void run(QWidget* parent, const QString& path, const QString& folder);
+/// Returns the title of the first link added, empty when none was. Throws the import's
+/// errors (the links written before a failing one stay written).
+QString run(QWidget* parent, const QString& path, const QString& folder);
 
 } // namespace BookmarkImport

@@ -90,8 +90,9 @@ void Exporter::createDialogs()
 {
     const QString bookFilter = QStringLiteral("Hopmark Book (*.hmb)");
     // A browser's bookmark file is imported too; which of the two a file is, its contents tell.
-    const QString importFilter =
-        QStringLiteral("Hopmark books (*.hmb);;Browser bookmarks (*.html *.htm);;All files (*)");
+    // Both show at first: a browser's bookmarks.html is what most users come to import.
+    const QString importFilter = QStringLiteral("Books and bookmarks (*.hmb *.html *.htm);;Hopmark books (*.hmb);;"
+                                                "Browser bookmarks (*.html *.htm);;All files (*)");
 #ifdef Q_OS_WIN
     chooseDialog = {QStringLiteral("Choose Browser"), QStringLiteral("Executable (*.exe)"),
                     QStringLiteral("c:\\program files"), QStringLiteral("exe")};

@@ -12,10 +12,34 @@
 #include "settings.h"
 
 #include <QCloseEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
+
+namespace {
+
+/// A text box that selects its text when it gets the focus, so that typing replaces the
+/// initial text instead of adding to it, as in a browser's address bar.
+class FieldBox : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void focusInEvent(QFocusEvent* event) override
+    {
+        QLineEdit::focusInEvent(event);
+        // Back from a context menu, the box keeps what the user had selected.
+        if (event->reason() == Qt::PopupFocusReason)
+            return;
+        // After the mouse press that gave the focus, which would place the cursor instead.
+        QTimer::singleShot(0, this, &QLineEdit::selectAll);
+    }
+};
+
+} // namespace
 
 NewItem::NewItem(Program& program)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -43,12 +67,12 @@ void NewItem::createFields()
     const QFont arial = Twips::font(QStringLiteral("Arial"), 8.25, false);
     Label1 =
         createControl<QLabel>(this, {QStringLiteral("Label1"), QStringLiteral("Title"), {120, 120, 495, 255}, arial});
-    Nickname = createControl<QLineEdit>(
+    Nickname = createControl<FieldBox>(
         this, {QStringLiteral("Nickname"), QStringLiteral("New Hopmark"), {720, 120, 3255, 285}, arial});
     Label2 =
         createControl<QLabel>(this, {QStringLiteral("Label2"), QStringLiteral("URL"), {120, 600, 495, 255}, arial});
-    Path = createControl<QLineEdit>(this,
-                                    {QStringLiteral("Path"), QStringLiteral("http://"), {720, 600, 3255, 285}, arial});
+    Path = createControl<FieldBox>(this,
+                                   {QStringLiteral("Path"), QStringLiteral("http://"), {720, 600, 3255, 285}, arial});
     OkBTN = createControl<QPushButton>(this,
                                        {QStringLiteral("OkBTN"), QStringLiteral("&Ok"), {720, 1080, 855, 375}, arial});
     CanBTN = createControl<QPushButton>(
@@ -103,7 +127,7 @@ void NewItem::OkBTN_Click()
                 return;
             }
             Links::writeLink(linkFolderPath(setup), Nickname->text(), Path->text());
-            m_program.refreshList();
+            m_program.refreshList({Nickname->text(), std::nullopt});
             m_program.unloadNewItem();
         } catch (const Error& error) {
             // The window stays with the user's texts, to be corrected and tried again.

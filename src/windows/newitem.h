@@ -31,6 +31,8 @@ public:
     /// The commands of the tray variant; the tray's own menu runs them too.
     void mnuRestore_Click();
     void mnuExit_Click();
+    /// Delete...; the list's Delete key runs it too.
+    void mnuDel_Click();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -46,7 +48,6 @@ private:
     void CanBTN_Click();
 
     void mnuNew_Click();
-    void mnuDel_Click();
     void mnuOptions_Click();
     void mnuImport_Click();
     void mnuExport_Click();

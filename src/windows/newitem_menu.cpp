@@ -88,6 +88,8 @@ void NewItem::mnuDel_Click()
         const QString title = main ? main->selectedTitle() : QString();
         if (title.isEmpty())
             return;
+        // The list stands at the next link, scrolled as it was.
+        const ListPlace next = main->placeWithoutSelected();
         try {
             Links::deleteLink(linkFolderPath(setup), title);
         } catch (const Error& error) {
@@ -97,7 +99,7 @@ void NewItem::mnuDel_Click()
                 throw;
             ErrorReport::general(error, main);
         }
-        m_program.refreshList();
+        m_program.refreshList(next);
     });
 }
 
@@ -121,16 +123,24 @@ void NewItem::mnuImport_Click()
         const SettingsKey setup = SettingsKey::open(Keys::WindowsSetup);
         Exporter& exporter = m_program.exporter();
         // Pages written before a failing one stay written.
-        exporter.fileCommand(exporter.importDialog, [&exporter, &setup](const QString& book) {
+        exporter.fileCommand(exporter.importDialog, [this, &exporter, &setup](const QString& book) {
             // A browser's bookmark file is known by its contents, whatever its name.
             if (Bookmarks::isBookmarkFile(book)) {
-                BookmarkImport::run(exporter.boxParent(), book, linkFolderPath(setup));
+                // The list then stands at the first link added.
+                const QString first = BookmarkImport::run(exporter.boxParent(), book, linkFolderPath(setup));
+                if (!first.isEmpty())
+                    m_program.placeList({first, std::nullopt});
                 return;
             }
+            // The list then stands at the book's first page. The book is one short line, read
+            // twice: first for that title, then by the import.
+            const QString first = Books::readBook(book).constFirst();
             if (Books::importBook(book) == Books::ImportOutcome::NotABook) {
                 MessageBox::show(exporter.boxParent(), MessageBox::Icon::Information, QStringLiteral("Bad book"),
                                  Error::quoted(book) + QStringLiteral(" is empty or not a valid book!"));
+                return;
             }
+            m_program.placeList({first, std::nullopt});
         });
     });
 }

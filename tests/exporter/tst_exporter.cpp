@@ -110,10 +110,12 @@ void TestExporter::dialogSettings_data()
                             << "Executable (*)"
                             << "/usr/bin" << true << "" << FileDialogKind::AnyFile;
     // The home folder is the test's own, pointed at only once the fixture is up.
-    QTest::newRow("import") << "import"
-                            << "Import Hopmark Book..."
-                            << "Hopmark books (*.hmb);;Browser bookmarks (*.html *.htm);;All files (*)"
-                            << "<home>" << false << "" << FileDialogKind::ExistingFile;
+    QTest::newRow("import")
+        << "import"
+        << "Import Hopmark Book..."
+        << "Books and bookmarks (*.hmb *.html *.htm);;Hopmark books (*.hmb);;Browser bookmarks (*.html *.htm);;All "
+           "files (*)"
+        << "<home>" << false << "" << FileDialogKind::ExistingFile;
     QTest::newRow("export") << "export"
                             << "Export Book..."
                             << "Hopmark Book (*.hmb)"

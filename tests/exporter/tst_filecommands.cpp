@@ -137,8 +137,11 @@ void TestFileCommands::importThreePages()
 
     QCOMPARE(m_world->seams.dialogs.size(), 1);
     QCOMPARE(m_world->seams.dialogs.first().title, QStringLiteral("Import Hopmark Book..."));
-    QCOMPARE(m_world->seams.dialogs.first().filter,
-             QStringLiteral("Hopmark books (*.hmb);;Browser bookmarks (*.html *.htm);;All files (*)"));
+    QCOMPARE(
+        m_world->seams.dialogs.first().filter,
+        QStringLiteral(
+            "Books and bookmarks (*.hmb *.html *.htm);;Hopmark books (*.hmb);;Browser bookmarks (*.html *.htm);;All "
+            "files (*)"));
     QCOMPARE(m_world->env.links(), (QStringList{"Home", "Mail", "News"}));
     QCOMPARE(m_world->env.linkFileBytes(QStringLiteral("Home")), linkBytes("http://a/b"));
     QCOMPARE(m_world->env.linkFileBytes(QStringLiteral("News")), linkBytes("http://n/"));

@@ -32,6 +32,7 @@ private slots:
     void controls_data();
     void controls();
     void tabOrderAndFocus();
+    void typingReplacesTheInitialTexts();
 
     void okWritesTheLink_data();
     void okWritesTheLink();
@@ -210,6 +211,33 @@ void TestNewItem::tabOrderAndFocus()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget()->objectName(), next);
     }
+}
+
+void TestNewItem::typingReplacesTheInitialTexts()
+{
+    ProgramFixture f;
+    f.start();
+    NewItem& w = openWindow(f);
+    settle();
+    // The texts are selected as each box gets the focus: typing replaces them.
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Example"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    settle();
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("https://example.org/"));
+    QCOMPARE(nickname(w)->text(), QStringLiteral("Example"));
+    QCOMPARE(path(w)->text(), QStringLiteral("https://example.org/"));
+
+    // A click into a box selects its text too.
+    QTest::mouseClick(nickname(w), Qt::LeftButton, Qt::NoModifier, nickname(w)->rect().center());
+    settle();
+    QCOMPARE(nickname(w)->selectedText(), QStringLiteral("Example"));
+
+    // The initial texts are as they were.
+    f.program.unloadNewItem();
+    settle();
+    NewItem& again = f.program.newItem();
+    QCOMPARE(nickname(again)->text(), QStringLiteral("New Hopmark"));
+    QCOMPARE(path(again)->text(), QStringLiteral("http://"));
 }
 
 void TestNewItem::okWritesTheLink_data()

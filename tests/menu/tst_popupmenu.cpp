@@ -149,17 +149,22 @@ void TestPopupMenu::deleteLink_data()
     QTest::addColumn<QStringList>("before");
     QTest::addColumn<QStringList>("after");
     QTest::addColumn<bool>("refreshed");
+    QTest::addColumn<QString>("selectedAfter"); // the next link, or the one before at the end
 
     QTest::newRow("nothing selected") << QString() << false << QStringList{"Home", "Work"}
-                                      << QStringList{"Home", "Work"} << false;
+                                      << QStringList{"Home", "Work"} << false << QString();
     QTest::newRow("selected link") << QStringLiteral("Home") << false << QStringList{"Home", "Work"}
-                                   << QStringList{"Work"} << true;
-    QTest::newRow("last link") << QStringLiteral("Home") << false << QStringList{"Home"} << QStringList() << true;
+                                   << QStringList{"Work"} << true << QStringLiteral("Work");
+    QTest::newRow("selected last link") << QStringLiteral("Work") << false << QStringList{"Home", "Work"}
+                                        << QStringList{"Home"} << true << QStringLiteral("Home");
+    QTest::newRow("only link") << QStringLiteral("Home") << false << QStringList{"Home"} << QStringList() << true
+                               << QString();
     QTest::newRow("title with blanks and dots")
-        << QStringLiteral("My news. v2") << false << QStringList{"My news. v2", "Work"} << QStringList{"Work"} << true;
+        << QStringLiteral("My news. v2") << false << QStringList{"My news. v2", "Work"} << QStringList{"Work"} << true
+        << QStringLiteral("Work");
     // Reported, and the list is read again so that it shows the folder as it now is.
     QTest::newRow("file gone") << QStringLiteral("Gone") << true << QStringList{"Gone", "Work"} << QStringList{"Work"}
-                               << true;
+                               << true << QStringLiteral("Work");
 }
 
 void TestPopupMenu::deleteLink()
@@ -169,6 +174,7 @@ void TestPopupMenu::deleteLink()
     QFETCH(QStringList, before);
     QFETCH(QStringList, after);
     QFETCH(bool, refreshed);
+    QFETCH(QString, selectedAfter);
     ProgramFixture f;
     f.env.provision();
     for (const QString& name : before)
@@ -193,14 +199,14 @@ void TestPopupMenu::deleteLink()
         QCOMPARE_BOX_START(f.seams, MessageBox::Icon::Exclamation, "Error 53", "Error 53:\n");
     else
         QVERIFY(f.seams.messages.isEmpty());
-    // Refreshed: a new main window lists the folder as it is now, with nothing selected, and
-    // has its own tray icon up in place of the old one.
+    // Refreshed: a new main window lists the folder as it is now, with the next link
+    // selected, and has its own tray icon up in place of the old one.
     QCOMPARE(main.isNull(), refreshed);
     QCOMPARE(icon.isNull(), refreshed);
     QVERIFY(f.main() && f.main()->isVisible());
     QVERIFY(f.main()->findChild<QSystemTrayIcon*>(QStringLiteral("SysTray"))->isVisible());
     QCOMPARE(f.titles(), after);
-    QCOMPARE(f.selectedTitle(), refreshed ? QString() : selection);
+    QCOMPARE(f.selectedTitle(), selectedAfter);
     // A deleted link waits in the trash (the test's own, under its XDG_DATA_HOME) to be put back.
     const QString trashed = f.env.dataHome() + QStringLiteral("/Trash/files/") + selection;
     QCOMPARE(QFile::exists(trashed), !selection.isEmpty() && !vanished);

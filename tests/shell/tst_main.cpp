@@ -160,7 +160,8 @@ void TestMain::theStripAndTheTooltips()
     QCOMPARE(list->font().pointSizeF(), 8.25);
     QVERIFY(!list->font().bold());
     QCOMPARE(list->selectionMode(), QAbstractItemView::SingleSelection);
-    QCOMPARE(list->editTriggers(), QAbstractItemView::NoEditTriggers);
+    // F2 only: a click or a double click never edits a title.
+    QCOMPARE(list->editTriggers(), QAbstractItemView::EditKeyPressed);
     QVERIFY(list->uniformItemSizes());
 
     QCOMPARE(main->findChild<QWidget*>(QStringLiteral("WinPlus1"))->toolTip(),

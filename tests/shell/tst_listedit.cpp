@@ -1,0 +1,534 @@
+// SPDX-License-Identifier: MIT
+// The list as a file manager's list: links dropped on it and pasted, titles dragged and copied
+// out, F2 and the Delete key, and the place the list keeps through the program's own refresh.
+#include "programfixture.h"
+
+#include "controls.h"
+#include "main_window.h"
+#include "newitem.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QByteArrayList>
+#include <QClipboard>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QImage>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStringEncoder>
+#include <QTest>
+
+#include <memory>
+
+namespace {
+
+QByteArray linkBytes(const QByteArray& url)
+{
+    return "\"" + url + "\"\r\n";
+}
+
+QByteArray utf16(const QString& text)
+{
+    QStringEncoder encoder(QStringConverter::Utf16LE);
+    return encoder(text);
+}
+
+const QString folderPlaceholder = QStringLiteral("<folder>");
+
+} // namespace
+
+class TestListEdit : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void aDropAddsTheLink_data();
+    void aDropAddsTheLink();
+    void aDropOfSeveralLinksAddsEach();
+    void otherSchemesAreRefused_data();
+    void otherSchemesAreRefused();
+    void textThatIsNoLinkIsNotTaken();
+    void aDragOutCarriesTheLink();
+    void f2Renames();
+    void f2RefusesAndChangesNothing_data();
+    void f2RefusesAndChangesNothing();
+    void escapeCancelsTheRename();
+    void ctrlCCopiesTheUrl();
+    void ctrlVAddsTheLinkOnTheClipboard();
+    void theDeleteKeyDeletes_data();
+    void theDeleteKeyDeletes();
+    void aDeleteKeepsTheScrollPosition();
+    void enterAfterAnAddOpensTheNewLink();
+    void anAddShowsTheNewLinkInALongList();
+    void anImportStandsAtTheFirstNewLink_data();
+    void anImportStandsAtTheFirstNewLink();
+    void aCancelledFileCommandKeepsThePlace();
+    void anEmptyListShowsAHint();
+
+private:
+    /// Starts the program on the links Alpha, Beta and Gamma (http://alpha/ and so on).
+    void startWithThreeLinks();
+    /// Drops `data` on the list as another program would; false when the list refused it.
+    bool drop(const QMimeData& data);
+    /// F2 on the selected title, `text` typed over it, and `key` (Return or Escape).
+    void renameSelected(const QString& text, Qt::Key key);
+    /// Puts `count` links "Link 000"... into the folder and starts the program.
+    void startWithManyLinks(int count);
+    bool rowIsShown(const QString& title) const;
+
+    std::unique_ptr<ProgramFixture> m_f;
+};
+
+void TestListEdit::init()
+{
+    m_f = std::make_unique<ProgramFixture>();
+    QGuiApplication::clipboard()->clear();
+}
+
+void TestListEdit::cleanup()
+{
+    m_f.reset();
+}
+
+void TestListEdit::startWithThreeLinks()
+{
+    m_f->env.provision(1200, 300, QStringLiteral("/usr/bin/browser"));
+    for (const char* name : {"Alpha", "Beta", "Gamma"})
+        m_f->env.putLinkFile(QLatin1String(name), linkBytes("http://" + QByteArray(name).toLower() + "/"));
+    m_f->program.showMain();
+    QVERIFY(m_f->main());
+    QVERIFY(QTest::qWaitForWindowExposed(m_f->main()));
+}
+
+void TestListEdit::startWithManyLinks(int count)
+{
+    m_f->env.provision(1200, 300, QStringLiteral("/usr/bin/browser"));
+    for (int i = 0; i < count; ++i)
+        m_f->env.putLinkFile(QStringLiteral("Link %1").arg(i, 3, 10, QLatin1Char('0')),
+                             linkBytes("http://link/" + QByteArray::number(i)));
+    m_f->program.showMain();
+    QVERIFY(m_f->main());
+    QVERIFY(QTest::qWaitForWindowExposed(m_f->main()));
+}
+
+bool TestListEdit::drop(const QMimeData& data)
+{
+    QWidget* target = m_f->list()->viewport();
+    const QPoint at = target->rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted())
+        return false;
+    QDropEvent dropped(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(target, &dropped);
+    // The links are added once the drop is over.
+    settle();
+    return dropped.isAccepted() && dropped.dropAction() == Qt::CopyAction;
+}
+
+void TestListEdit::renameSelected(const QString& text, Qt::Key key)
+{
+    QTest::keyClick(m_f->list(), Qt::Key_F2);
+    auto* editor = m_f->list()->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor);
+    QVERIFY(editor->isVisible());
+    QCOMPARE(editor->text(), m_f->selectedTitle());
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, key);
+    settle();
+}
+
+bool TestListEdit::rowIsShown(const QString& title) const
+{
+    QListView* view = m_f->list();
+    const qsizetype row = m_f->titles().indexOf(title);
+    return row >= 0 && view->viewport()->rect().contains(view->visualRect(view->model()->index(int(row), 0)));
+}
+
+void TestListEdit::aDropAddsTheLink_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QByteArray>("payload");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QByteArray>("url");
+
+    QTest::newRow("text/x-moz-url") << "text/x-moz-url" << utf16(QStringLiteral("https://www.debian.org/\nDebian"))
+                                    << "Debian" << QByteArray("https://www.debian.org/");
+    QTest::newRow("_NETSCAPE_URL") << "_NETSCAPE_URL" << QByteArray("https://www.debian.org/\nDebian") << "Debian"
+                                   << QByteArray("https://www.debian.org/");
+    QTest::newRow("text/html") << "text/html" << QByteArray("<a href=\"https://www.debian.org/\">Debian</a>")
+                               << "Debian" << QByteArray("https://www.debian.org/");
+    QTest::newRow("text/uri-list: the host") << "text/uri-list" << QByteArray("https://www.debian.org/x\r\n")
+                                             << "www.debian.org" << QByteArray("https://www.debian.org/x");
+    QTest::newRow("plain text") << "text/plain" << QByteArray("  https://www.debian.org/\n") << "www.debian.org"
+                                << QByteArray("https://www.debian.org/");
+    QTest::newRow("a title made safe as the import makes it")
+        << "_NETSCAPE_URL" << QByteArray("http://acdc/\n.AC/DC\xe2\x80\xae live") << "AC-DC live"
+        << QByteArray("http://acdc/");
+    QTest::newRow("a taken title gets a number")
+        << "_NETSCAPE_URL" << QByteArray("http://other/\nBeta") << "Beta (2)" << QByteArray("http://other/");
+    QTest::newRow("the same link again: added, never replacing")
+        << "text/uri-list" << QByteArray("http://alpha/\r\n") << "alpha" << QByteArray("http://alpha/");
+}
+
+void TestListEdit::aDropAddsTheLink()
+{
+    QFETCH(QString, format);
+    QFETCH(QByteArray, payload);
+    QFETCH(QString, title);
+    QFETCH(QByteArray, url);
+    startWithThreeLinks();
+    QMimeData data;
+    data.setData(format, payload);
+
+    QVERIFY(drop(data));
+
+    QVERIFY(m_f->seams.messages.isEmpty());
+    QCOMPARE(m_f->env.linkFileBytes(title), linkBytes(url));
+    QVERIFY(m_f->titles().contains(title));
+    QCOMPARE(m_f->titles().size(), 4);
+    // Nothing was replaced.
+    QCOMPARE(m_f->env.linkFileBytes(QStringLiteral("Beta")), linkBytes("http://beta/"));
+    QCOMPARE(m_f->selectedTitle(), title);
+}
+
+void TestListEdit::aDropOfSeveralLinksAddsEach()
+{
+    startWithThreeLinks();
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"), "http://one.example/\r\nhttp://two.example/\r\n");
+
+    QVERIFY(drop(data));
+
+    QCOMPARE(m_f->titles(), (QStringList{"Alpha", "Beta", "Gamma", "one.example", "two.example"}));
+    QCOMPARE(m_f->env.linkFileBytes(QStringLiteral("two.example")), linkBytes("http://two.example/"));
+    QCOMPARE(m_f->selectedTitle(), QStringLiteral("one.example"));
+}
+
+void TestListEdit::otherSchemesAreRefused_data()
+{
+    QTest::addColumn<QByteArray>("uris");
+    QTest::addColumn<QStringList>("added");
+    QTest::newRow("javascript:") << QByteArray("javascript:alert(1)\r\n") << QStringList{};
+    QTest::newRow("mailto: beside an http link")
+        << QByteArray("mailto:ann@example.org\r\nhttp://one.example/\r\n") << QStringList{"one.example"};
+}
+
+void TestListEdit::otherSchemesAreRefused()
+{
+    QFETCH(QByteArray, uris);
+    QFETCH(QStringList, added);
+    startWithThreeLinks();
+    QMimeData data;
+    data.setData(QStringLiteral("text/uri-list"), uris);
+
+    QVERIFY(drop(data));
+
+    QCOMPARE_BOX(m_f->seams, MessageBox::Icon::Information, "Hopmark",
+                 "Only http, https, ftp and file links can be added.");
+    QCOMPARE(m_f->env.links(), QStringList({"Alpha", "Beta", "Gamma"}) + added);
+}
+
+void TestListEdit::textThatIsNoLinkIsNotTaken()
+{
+    startWithThreeLinks();
+    QMimeData data;
+    data.setText(QStringLiteral("just some words"));
+
+    QVERIFY(!drop(data));
+
+    QVERIFY(m_f->seams.messages.isEmpty());
+    QCOMPARE(m_f->env.links(), (QStringList{"Alpha", "Beta", "Gamma"}));
+}
+
+void TestListEdit::aDragOutCarriesTheLink()
+{
+    startWithThreeLinks();
+    m_f->env.putLinkFile(QStringLiteral("Two words"), linkBytes("http://two/words here"));
+    QTRY_VERIFY(m_f->titles().contains(QStringLiteral("Two words")));
+    auto* list = m_f->main()->findChild<LinkList*>(QStringLiteral("Hopmarks"));
+    QMap<QString, QByteArray> carried;
+    // Connected after the window's own handler, which fills the data first.
+    connect(list, &LinkList::dragStarting, this, [&carried](const QString&, QMimeData& data) {
+        for (const QString& format : data.formats())
+            carried.insert(format, data.data(format));
+    });
+    QListView* view = m_f->list();
+    const QModelIndex index = view->model()->index(int(m_f->titles().indexOf(QStringLiteral("Two words"))), 0);
+    const QPoint from = view->visualRect(index).center();
+
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+    QTest::mouseMove(view->viewport(), from + QPoint(QApplication::startDragDistance() + 5, 0));
+    QTest::mouseMove(view->viewport(), from + QPoint(QApplication::startDragDistance() + 10, 2));
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+
+    QCOMPARE(carried.value(QStringLiteral("text/uri-list")), QByteArray("http://two/words%20here\r\n"));
+    QCOMPARE(carried.value(QStringLiteral("text/x-moz-url")),
+             utf16(QStringLiteral("http://two/words%20here\nTwo words")));
+    QCOMPARE(carried.value(QStringLiteral("text/plain")), QByteArray("http://two/words here"));
+    // Dragged out, the link stays.
+    QCOMPARE(m_f->env.links(), (QStringList{"Alpha", "Beta", "Gamma", "Two words"}));
+}
+
+void TestListEdit::f2Renames()
+{
+    startWithThreeLinks();
+    m_f->select(QStringLiteral("Alpha"));
+
+    renameSelected(QStringLiteral("Zulu"), Qt::Key_Return);
+
+    QVERIFY(m_f->seams.messages.isEmpty());
+    QCOMPARE(m_f->env.links(), (QStringList{"Beta", "Gamma", "Zulu"}));
+    QCOMPARE(m_f->env.linkFileBytes(QStringLiteral("Zulu")), linkBytes("http://alpha/"));
+    QCOMPARE(m_f->titles(), (QStringList{"Beta", "Gamma", "Zulu"}));
+    QCOMPARE(m_f->selectedTitle(), QStringLiteral("Zulu"));
+    // Enter now opens the renamed link.
+    QTest::keyClick(m_f->list(), Qt::Key_Return);
+    QCOMPARE(m_f->started.size(), 1);
+    QCOMPARE(m_f->started.first().arguments, QStringList{"http://alpha/"});
+}
+
+void TestListEdit::f2RefusesAndChangesNothing_data()
+{
+    QTest::addColumn<QString>("newTitle");
+    QTest::addColumn<QString>("report");
+    QTest::newRow("another link's title") << "Beta"
+                                          << "Error 58: File already exists: <folder>Beta";
+    QTest::newRow("empty") << ""
+                           << "Error 52: Bad file name \"\": a title cannot be empty";
+    QTest::newRow("a path separator") << "a/b"
+                                      << "Error 52: Bad file name \"a/b\": a title cannot hold a path separator";
+    QTest::newRow("a leading dot") << ".hidden"
+                                   << "Error 52: Bad file name \".hidden\": a title cannot start with a dot (the list "
+                                      "would not show it)";
+}
+
+void TestListEdit::f2RefusesAndChangesNothing()
+{
+    QFETCH(QString, newTitle);
+    QFETCH(QString, report);
+    startWithThreeLinks();
+    m_f->select(QStringLiteral("Alpha"));
+
+    renameSelected(newTitle, Qt::Key_Return);
+
+    // The same report as New... gives for the title.
+    QCOMPARE_BOX(m_f->seams, MessageBox::Icon::Critical, "Error",
+                 QString(report).replace(folderPlaceholder, m_f->env.linkFolder()));
+    QCOMPARE(m_f->env.links(), (QStringList{"Alpha", "Beta", "Gamma"}));
+    QCOMPARE(m_f->env.linkFileBytes(QStringLiteral("Alpha")), linkBytes("http://alpha/"));
+    QCOMPARE(m_f->env.linkFileBytes(QStringLiteral("Beta")), linkBytes("http://beta/"));
+    QCOMPARE(m_f->titles(), (QStringList{"Alpha", "Beta", "Gamma"}));
+    QCOMPARE(m_f->selectedTitle(), QStringLiteral("Alpha"));
+}
+
+void TestListEdit::escapeCancelsTheRename()
+{
+    startWithThreeLinks();
+    m_f->select(QStringLiteral("Beta"));
+
+    renameSelected(QStringLiteral("Zulu"), Qt::Key_Escape);
+
+    QVERIFY(m_f->seams.messages.isEmpty());
+    QCOMPARE(m_f->env.links(), (QStringList{"Alpha", "Beta", "Gamma"}));
+    QCOMPARE(m_f->titles(), (QStringList{"Alpha", "Beta", "Gamma"}));
+    QCOMPARE(m_f->selectedTitle(), QStringLiteral("Beta"));
+}
+
+void TestListEdit::ctrlCCopiesTheUrl()
+{
+    startWithThreeLinks();
+    m_f->select(QStringLiteral("Beta"));
+
+    QTest::keyClick(m_f->list(), Qt::Key_C, Qt::ControlModifier);
+
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(copied);
+    QCOMPARE(copied->text(), QStringLiteral("http://beta/"));
+    QCOMPARE(copied->data(QStringLiteral("text/uri-list")), QByteArray("http://beta/\r\n"));
+    QVERIFY(m_f->seams.messages.isEmpty());
+}
+
+void TestListEdit::ctrlVAddsTheLinkOnTheClipboard()
+{
+    startWithThreeLinks();
+    QGuiApplication::clipboard()->setText(QStringLiteral("https://www.debian.org/"));
+
+    QTest::keyClick(m_f->list(), Qt::Key_V, Qt::ControlModifier);
+    settle();
+
+    QCOMPARE(m_f->env.linkFileBytes(QStringLiteral("www.debian.org")), linkBytes("https://www.debian.org/"));
+    QCOMPARE(m_f->selectedTitle(), QStringLiteral("www.debian.org"));
+    // Words on the clipboard are no link: nothing happens.
+    QGuiApplication::clipboard()->setText(QStringLiteral("some words"));
+    QTest::keyClick(m_f->list(), Qt::Key_V, Qt::ControlModifier);
+    settle();
+    QCOMPARE(m_f->env.links(), (QStringList{"Alpha", "Beta", "Gamma", "www.debian.org"}));
+    QVERIFY(m_f->seams.messages.isEmpty());
+}
+
+void TestListEdit::theDeleteKeyDeletes_data()
+{
+    QTest::addColumn<QString>("deleted");
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<QString>("opened");
+    QTest::newRow("the next below") << "Beta"
+                                    << "Gamma"
+                                    << "http://gamma/";
+    QTest::newRow("the last: the one above") << "Gamma"
+                                             << "Beta"
+                                             << "http://beta/";
+}
+
+void TestListEdit::theDeleteKeyDeletes()
+{
+    QFETCH(QString, deleted);
+    QFETCH(QString, next);
+    QFETCH(QString, opened);
+    startWithThreeLinks();
+    m_f->select(deleted);
+
+    QTest::keyClick(m_f->list(), Qt::Key_Delete);
+    settle();
+
+    QVERIFY(!m_f->env.links().contains(deleted));
+    QVERIFY(!m_f->titles().contains(deleted));
+    QCOMPARE(m_f->selectedTitle(), next);
+    // Enter opens the link now selected.
+    QTest::keyClick(m_f->list(), Qt::Key_Return);
+    QCOMPARE(m_f->started.size(), 1);
+    QCOMPARE(m_f->started.first().arguments, QStringList{opened});
+}
+
+void TestListEdit::aDeleteKeepsTheScrollPosition()
+{
+    startWithManyLinks(300);
+    QListView* view = m_f->list();
+    view->verticalScrollBar()->setValue(150);
+    const int scrolled = view->verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+    const QString title = view->indexAt(QPoint(5, 5)).data().toString();
+    const QString below = m_f->titles().at(m_f->titles().indexOf(title) + 1);
+    m_f->select(title);
+
+    QTest::keyClick(m_f->list(), Qt::Key_Delete);
+    settle();
+
+    QVERIFY(!m_f->titles().contains(title));
+    QCOMPARE(m_f->selectedTitle(), below);
+    QCOMPARE(m_f->list()->verticalScrollBar()->value(), scrolled);
+    QVERIFY(rowIsShown(below));
+}
+
+void TestListEdit::enterAfterAnAddOpensTheNewLink()
+{
+    startWithThreeLinks();
+    NewItem& window = m_f->program.newItem();
+    window.show();
+    window.findChild<QLineEdit*>(QStringLiteral("Nickname"))->setText(QStringLiteral("Delta"));
+    window.findChild<QLineEdit*>(QStringLiteral("Path"))->setText(QStringLiteral("http://delta/"));
+    window.findChild<QPushButton*>(QStringLiteral("OkBTN"))->click();
+    settle();
+
+    QCOMPARE(m_f->selectedTitle(), QStringLiteral("Delta"));
+    QTest::keyClick(m_f->list(), Qt::Key_Return);
+    QCOMPARE(m_f->started.size(), 1);
+    QCOMPARE(m_f->started.first().arguments, QStringList{"http://delta/"});
+}
+
+void TestListEdit::anAddShowsTheNewLinkInALongList()
+{
+    startWithManyLinks(300);
+    QMimeData data;
+    data.setData(QStringLiteral("_NETSCAPE_URL"), "http://new/\nLink 250 new");
+
+    QVERIFY(drop(data));
+
+    QCOMPARE(m_f->selectedTitle(), QStringLiteral("Link 250 new"));
+    QVERIFY(rowIsShown(QStringLiteral("Link 250 new")));
+}
+
+void TestListEdit::anImportStandsAtTheFirstNewLink_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QStringList>("titles");
+    QTest::addColumn<QString>("selected");
+    // A bookmark already there is skipped; a taken title gets a number.
+    QTest::newRow("bookmarks") << QByteArray("<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
+                                             "<DT><A HREF=\"http://alpha/\">Alpha</A>\n"
+                                             "<DT><A HREF=\"http://b2/\">Beta</A>\n"
+                                             "<DT><A HREF=\"http://c/\">Charlie</A>\n</DL>\n")
+                               << QStringList{"Alpha", "Beta", "Beta (2)", "Charlie", "Gamma"} << "Beta (2)";
+    QTest::newRow("book") << QByteArray(
+                                 "\"Delta\",\"http://d/\",\"Charlie\",\"http://c/\",\"\",\"\",\"\",\"\",\"\",\"\"\r\n")
+                          << QStringList{"Alpha", "Beta", "Charlie", "Delta", "Gamma"} << "Delta";
+}
+
+void TestListEdit::anImportStandsAtTheFirstNewLink()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QStringList, titles);
+    QFETCH(QString, selected);
+    startWithThreeLinks();
+    m_f->select(QStringLiteral("Alpha"));
+    m_f->seams.answers << m_f->env.putFile(QStringLiteral("import.file"), file);
+
+    m_f->choose("mnuImport");
+    settle();
+
+    QCOMPARE(m_f->titles(), titles);
+    QCOMPARE(m_f->selectedTitle(), selected);
+}
+
+void TestListEdit::aCancelledFileCommandKeepsThePlace()
+{
+    startWithManyLinks(300);
+    QListView* view = m_f->list();
+    view->verticalScrollBar()->setValue(120);
+    const int scrolled = view->verticalScrollBar()->value();
+    const QString title = view->indexAt(QPoint(5, 5)).data().toString();
+    m_f->select(title);
+
+    // Browser... unloads the window for its dialog, which is cancelled, and loads it again.
+    m_f->choose("mnuOptions");
+    settle();
+
+    QCOMPARE(m_f->seams.dialogs.size(), 1);
+    QCOMPARE(m_f->selectedTitle(), title);
+    QCOMPARE(m_f->list()->verticalScrollBar()->value(), scrolled);
+}
+
+void TestListEdit::anEmptyListShowsAHint()
+{
+    m_f->env.provision();
+    m_f->program.showMain();
+    QVERIFY(QTest::qWaitForWindowExposed(m_f->main()));
+    QListView* view = m_f->list();
+
+    QCOMPARE(view->model()->rowCount(), 0);
+    QCOMPARE(LinkList::emptyHint(), QStringLiteral("Right-click or drop a link here"));
+    const QImage painted = view->viewport()->grab().toImage();
+    const QRgb base = view->palette().color(QPalette::Base).rgb();
+    qsizetype marked = 0;
+    for (int y = 0; y < painted.height(); ++y) {
+        for (int x = 0; x < painted.width(); ++x)
+            marked += painted.pixel(x, y) != base;
+    }
+    QVERIFY2(marked > 20, "the empty list paints its hint");
+
+    // Once a link is there, the hint goes.
+    m_f->env.putLinkFile(QStringLiteral("Alpha"), linkBytes("http://alpha/"));
+    QTRY_COMPARE(m_f->titles(), QStringList{"Alpha"});
+    const QImage withLink = view->viewport()->grab().toImage();
+    QVERIFY(withLink != painted);
+}
+
+QTEST_MAIN(TestListEdit)
+#include "tst_listedit.moc"
