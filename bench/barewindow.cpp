@@ -2,6 +2,8 @@
 // The benchmark's yardstick: a bare Qt Widgets window of the main window's size and flags, built
 // like Hopmark, that does nothing but paint its background. A double click starts the program
 // given as the first argument with posix_spawn, as the floor for opening a link from a window.
+#include "startupstamps.h"
+
 #include <QApplication>
 #include <QWidget>
 
@@ -20,6 +22,14 @@ public:
     }
 
 protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        QWidget::paintEvent(event);
+        if (!m_painted)
+            StartupStamps::stamp("paint");
+        m_painted = true;
+    }
+
     void mouseDoubleClickEvent(QMouseEvent*) override
     {
         if (!m_browser)
@@ -33,14 +43,19 @@ protected:
 
 private:
     const char* m_browser;
+    bool m_painted = false;
 };
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    StartupStamps::begin();
+    StartupStamps::stamp("main");
     QApplication app(argc, argv);
+    StartupStamps::stamp("application");
     BareWindow window(argc > 1 ? argv[1] : nullptr);
+    StartupStamps::stamp("window");
     window.move(80, 20);
     window.show();
     return app.exec();

@@ -112,6 +112,50 @@ double ms(int64_t from, int64_t to)
     return from > 0 && to > 0 ? double(to - from) / 1e6 : -1;
 }
 
+/// The pipe a program writes its start-up stamps to: the read end stays here (non-blocking),
+/// the write end goes to the program alone.
+struct StampPipe {
+    StampPipe()
+    {
+        if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) == 0)
+            fcntl(fds[1], F_SETFD, 0);
+    }
+    ~StampPipe()
+    {
+        for (const int fd : fds)
+            if (fd >= 0)
+                close(fd);
+    }
+    StampPipe(const StampPipe&) = delete;
+    StampPipe& operator=(const StampPipe&) = delete;
+
+    QByteArray variable() const { return "HOPMARK_STARTUP_STAMPS=" + QByteArray::number(fds[1]); }
+    void closeWriteEnd()
+    {
+        close(fds[1]);
+        fds[1] = -1;
+    }
+    /// Each step's first stamp, in ms after `started`.
+    std::map<std::string, double> steps(int64_t started) const
+    {
+        QByteArray text;
+        char buffer[4096];
+        ssize_t got = 0;
+        while ((got = read(fds[0], buffer, sizeof buffer)) > 0)
+            text.append(buffer, got);
+        std::map<std::string, double> steps;
+        for (const QByteArray& line : text.split('\n')) {
+            const qsizetype space = line.lastIndexOf(' ');
+            if (space <= 0)
+                continue;
+            steps.emplace(line.left(space).toStdString(), ms(started, line.mid(space + 1).toLongLong()));
+        }
+        return steps;
+    }
+
+    int fds[2] = {-1, -1};
+};
+
 } // namespace
 
 Run measure(XScreen& screen, const QByteArrayList& argv, const QByteArrayList& environment, bool filled, bool click,
@@ -119,11 +163,15 @@ Run measure(XScreen& screen, const QByteArrayList& argv, const QByteArrayList& e
 {
     Run run;
     screen.forget();
+    StampPipe stamps;
     std::vector<char*> args = pointers(argv);
-    std::vector<char*> env = pointers(environment);
+    const QByteArrayList withStamps = QByteArrayList(environment) << stamps.variable();
+    std::vector<char*> env = pointers(withStamps);
     pid_t pid = 0;
     const int64_t started = monotonicNs();
-    if (posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), env.data()) != 0) {
+    const int spawned = posix_spawn(&pid, args[0], nullptr, nullptr, args.data(), env.data());
+    stamps.closeWriteEnd();
+    if (spawned != 0) {
         std::fprintf(stderr, "cannot start %s\n", args[0]);
         return run;
     }
@@ -138,6 +186,7 @@ Run measure(XScreen& screen, const QByteArrayList& argv, const QByteArrayList& e
     screen.idle(50);
     run.peakMiB = peakMiB(pid);
     end(pid);
+    run.stepsMs = stamps.steps(started);
     return run;
 }
 
@@ -168,9 +217,10 @@ Refresh measureRefresh(const QByteArray& program, const QByteArrayList& environm
     if (!run.waitForFinished(300'000) || run.exitCode() != 0)
         return refresh;
     const QList<QByteArray> fields = run.readAllStandardOutput().trimmed().split(' ');
-    if (fields.size() == 2) {
+    if (fields.size() == 3) {
         refresh.readMs = fields.at(0).toDouble();
-        refresh.refreshMs = fields.at(1).toDouble();
+        refresh.bareMs = fields.at(1).toDouble();
+        refresh.refreshMs = fields.at(2).toDouble();
     }
     return refresh;
 }

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 // The list refresh, timed inside a running main window (as after Delete, Import or a new link),
-// beside reading and sorting the folder's names alone, which is its floor. Uses the store that
-// XDG_CONFIG_HOME and XDG_DATA_HOME name. Prints two medians in milliseconds: "read refresh".
+// beside its floor: reading and sorting the folder's names alone, and a bare window of the same
+// size and flags unloaded and shown again (its native window destroyed and made afresh). Uses
+// the store that XDG_CONFIG_HOME and XDG_DATA_HOME name. Prints three medians in milliseconds:
+// "read bare refresh".
 #include "links.h"
 #include "main_window.h"
 #include "program.h"
@@ -55,12 +57,29 @@ int main(int argc, char* argv[])
         return 1;
     waitUntilShown(program.loadedMain());
 
+    const auto bareWindow = [&program] {
+        auto* window = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint);
+        window->setFixedSize(program.loadedMain()->size());
+        window->move(program.loadedMain()->pos());
+        window->show();
+        waitUntilShown(window);
+        return window;
+    };
+    QWidget* bare = bareWindow();
+    // As the refresh unloads the main window: hidden, and destroyed back in the event loop.
+    const double bareCycle = medianMs([&] {
+        bare->hide();
+        bare->deleteLater();
+        bare = bareWindow();
+    });
+    delete bare;
+
     const QString folder = linkFolderPath();
     const double read = medianMs([&] { Links::listLinks(folder); });
     const double refresh = medianMs([&] {
         program.refreshList();
         waitUntilShown(program.loadedMain());
     });
-    std::printf("%.3f %.3f\n", read, refresh);
+    std::printf("%.3f %.3f %.3f\n", read, bareCycle, refresh);
     return 0;
 }

@@ -19,11 +19,35 @@ struct StoreGoal {
 
 // A store of ten links is held to the empty store's goals.
 constexpr StoreGoal StoreGoals[] = {
-    {0, 1.2, 30}, {10, 1.2, 30}, {1'000, 1.2, 31}, {10'000, 1.35, 33}, {100'000, 2.8, 42}};
-constexpr double OpenMsGoal = 3;
+    {0, 1.2, 30}, {10, 1.2, 30}, {1'000, 1.2, 31}, {10'000, 1.2, 33}, {100'000, 2.0, 42}};
+// Opening a link, as a ratio to the bare window's own double click.
+constexpr double OpenRatioGoal = 1.2;
+// The refresh, as a ratio to a bare window's unload and show plus reading and sorting.
+constexpr double RefreshRatioGoal = 1.2;
+// A later start, as a ratio to the bare window's start, and its peak memory.
 constexpr double SummonRatioGoal = 0.15;
 constexpr double SummonPeakMiBGoal = 5;
-constexpr double RefreshRatioGoal = 1.5;
+
+/// The start-up's steps in the order they happen, as the programs stamp them (StartupStamps);
+/// "screen" is the paint seen from outside.
+struct Step {
+    const char* name;
+    const char* label;
+};
+constexpr Step Steps[] = {
+    {"main", "main() runs"},
+    {"single copy", "single copy checked"},
+    {"application", "QApplication built"},
+    {"set-up", "application set up"},
+    {"window", "main window built"},
+    {"settings", "settings read"},
+    {"read", "folder read (2nd thread)"},
+    {"sorted", "sorted (2nd thread)"},
+    {"list", "list handed over"},
+    {"paint", "first paint event"},
+    {"screen", "painted on screen (X Damage)"},
+    {"tray", "tray icon set up"},
+};
 
 /// The median of the measured values (-1 where none was measured).
 double median(std::vector<double> values)
@@ -111,6 +135,47 @@ void printSummons(const std::vector<Summon>& summons, double bareStart, double b
         goal, holds(peak > 0, most < SummonPeakMiBGoal));
 }
 
+double stepMedian(const std::vector<Run>& runs, const char* step)
+{
+    std::vector<double> values;
+    for (const Run& run : runs) {
+        if (std::string(step) == "screen") {
+            values.push_back(run.startMs);
+            continue;
+        }
+        const auto found = run.stepsMs.find(step);
+        if (found != run.stepsMs.end())
+            values.push_back(found->second);
+    }
+    return median(values);
+}
+
+/// Where the start-up's time goes: each step's median time after exec, for the bare window
+/// (twice: the second column is the noise) and the program at every size of store.
+void printSteps(const Figures& figures, const std::vector<int>& counts)
+{
+    std::printf("\nStart-up by step: ms from exec (medians; one clock, CLOCK_MONOTONIC)\n\n");
+    std::printf("%-30s %8s %8s", "step", "bare", "bare 2");
+    for (const int links : counts)
+        std::printf(" %8s", count(links).c_str());
+    std::printf("\n");
+    for (const Step& step : Steps) {
+        const auto cell = [&](const std::vector<Run>& runs) {
+            const double value = stepMedian(runs, step.name);
+            if (value < 0)
+                std::printf(" %8s", "-");
+            else
+                std::printf(" %8.1f", value);
+        };
+        std::printf("%-30s", step.label);
+        cell(figures.bare);
+        cell(figures.bareAgain);
+        for (size_t i = 0; i < counts.size(); ++i)
+            cell(figures.hopmark[i]);
+        std::printf("\n");
+    }
+}
+
 } // namespace
 
 void printReport(const Figures& figures, const std::vector<int>& counts, int rounds)
@@ -144,9 +209,9 @@ void printReport(const Figures& figures, const std::vector<int>& counts, int rou
             continue;
         const double open = median(figures.hopmark[i], &Run::openMs);
         char goal[16];
-        std::snprintf(goal, sizeof goal, "<= %.0f ms", OpenMsGoal);
+        std::snprintf(goal, sizeof goal, "<= %.2fx", OpenRatioGoal);
         row("open: 2nd click->browser runs", count(counts[i]), figure(open, "ms"), figure(bareOpen, "ms"),
-            ratio(open, bareOpen), goal, holds(open > 0, open <= OpenMsGoal));
+            ratio(open, bareOpen), goal, holds(open > 0 && bareOpen > 0, open <= OpenRatioGoal * bareOpen));
     }
     for (size_t i = 0; i < counts.size(); ++i) {
         const Refresh& refresh = figures.refresh[i];
@@ -154,14 +219,19 @@ void printReport(const Figures& figures, const std::vector<int>& counts, int rou
             continue;
         char goal[16];
         std::snprintf(goal, sizeof goal, "<= %.2fx", RefreshRatioGoal);
-        row("refresh, inside; 'bare': read+sort", count(counts[i]), figure(refresh.refreshMs, "ms"),
-            figure(refresh.readMs, "ms"), ratio(refresh.refreshMs, refresh.readMs), goal,
-            holds(refresh.refreshMs > 0 && refresh.readMs > 0, refresh.refreshMs <= RefreshRatioGoal * refresh.readMs));
+        const bool measured = refresh.refreshMs > 0 && refresh.readMs > 0 && refresh.bareMs > 0;
+        const double floor = measured ? refresh.readMs + refresh.bareMs : -1;
+        row("refresh; 'bare': bare cycle+read", count(counts[i]), figure(refresh.refreshMs, "ms"), figure(floor, "ms"),
+            ratio(refresh.refreshMs, floor), goal, holds(measured, refresh.refreshMs <= RefreshRatioGoal * floor));
+        row("  of it: read+sort / bare cycle", count(counts[i]), figure(refresh.readMs, "ms"),
+            figure(refresh.bareMs, "ms"), "", "", "");
     }
     printSummons(figures.summons, bareStart, barePeak);
     row("floor: posix_spawn->browser runs", "", figure(median(figures.spawnFloorMs), "ms"), "", "", "", "");
     std::printf("\nThe bare window's own double click starts the browser with posix_spawn: its figure is the floor\n"
                 "of opening a link from a window. The refresh is timed inside the program (bench_refresh), beside\n"
-                "reading and sorting the folder's names alone. A summon is a later start while a copy runs, with 10\n"
-                "links: it hands over to the running copy and exits, and the running window comes forward.\n");
+                "a bare window of the same size unloaded and shown again plus reading and sorting the folder's\n"
+                "names alone. A summon is a later start while a copy runs, with 10 links: it hands over to the\n"
+                "running copy and exits, and the running window comes forward.\n");
+    printSteps(figures, counts);
 }

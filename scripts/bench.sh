@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds Hopmark in Release (in build-bench) and measures it side by side with a bare Qt window
 # of the same build, in one private Xvfb: start-up to the painted list with 0, 10, 1,000, 10,000
-# and 100,000 links, opening a link by a double click, peak memory, and a later start summoning
-# the running copy (to its exit, to the window's next paint, its peak memory). Prints one table.
+# and 100,000 links (with a step-by-step breakdown), opening a link by a double click, peak
+# memory, the list refresh, and a later start summoning the running copy (to its exit, to the
+# window's next paint, its peak memory). Prints the tables.
 # Optional argument: the number of rounds (7).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -21,6 +22,7 @@ for _ in $(seq 100); do
 done
 [ -s "$displayfile" ] || { echo "Xvfb did not start" >&2; exit 1; }
 
+# The titles are ordered by a language's collation (English), as most users' lists are.
 # The browser stamps next to itself: a copy in a folder of its own. The programs get a runtime
 # folder of their own, as in a desktop session.
 browserdir=$(mktemp -d)
@@ -28,6 +30,6 @@ runtimedir=$(mktemp -d)
 trap 'kill "$xvfb" 2>/dev/null; rm -rf "$displayfile" "$browserdir" "$runtimedir"' EXIT
 cp build-bench/bench/bench_browser "$browserdir/browser"
 
-env -u WAYLAND_DISPLAY -u QT_LOGGING_RULES DISPLAY=":$(cat "$displayfile")" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$runtimedir" \
+env -u WAYLAND_DISPLAY -u QT_LOGGING_RULES -u LC_ALL LC_COLLATE=en_US.UTF-8 DISPLAY=":$(cat "$displayfile")" QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR="$runtimedir" \
     build-bench/bench/hopbench build-bench/hopmark build-bench/hopmark-setup build-bench/bench/bench_bare \
     build-bench/bench/bench_refresh "$browserdir/browser" build-bench/bench/bench_peakrun "${1:-7}"

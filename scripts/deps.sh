@@ -12,7 +12,7 @@ set -euo pipefail
 # Building and running; the running copy speaks to the X server itself to pass a later
 # start's start-up id on.
 run_packages=(
-    g++ cmake ninja-build pkg-config libxml2-dev libxcb1-dev
+    g++ cmake ninja-build pkg-config libxml2-dev libxcb1-dev libicu-dev libfontconfig-dev
     qt6-base-dev qt6-svg-dev qt6-qpa-plugins libqt6svg6
     fonts-liberation xdg-utils
 )

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "displaycheck.h"
+#include "earlylist.h"
 #include "program.h"
 #include "programloader.h"
 #include "singlecopy.h"
 #include "singleinstance.h"
 #include "startup.h"
+#include "startupstamps.h"
 
 #include <QApplication>
 #include <QFile>
@@ -13,6 +15,8 @@
 
 int hopmark_run_program(int argc, char* argv[], SingleCopy::Start* start)
 {
+    StartupStamps::begin();
+    StartupStamps::stamp("main");
     if (!start->hasAsked()) {
         if (const auto status = Startup::parseCommandLine(argc, argv))
             return *status;
@@ -23,16 +27,23 @@ int hopmark_run_program(int argc, char* argv[], SingleCopy::Start* start)
         if (start->handOver())
             return 0;
     }
+    StartupStamps::stamp("single copy");
+    // No copy answered: the fonts' configuration and the folder are read on threads of their
+    // own while Qt starts on this one.
+    const std::jthread fonts = Startup::loadFontConfiguration();
+    EarlyList earlyList;
     Startup::choosePlatform();
     QApplication app(argc, argv);
+    StartupStamps::stamp("application");
     Startup::setUpApplication();
+    StartupStamps::stamp("set-up");
 
-    // No copy answered: this one answers later starts.
+    // This copy answers later starts.
     SingleInstance instance(QFile::decodeName(QByteArray::fromStdString(start->socket())));
     instance.listen();
     start->releaseLock();
 
-    Program program;
+    Program program(&earlyList);
     QObject::connect(&program, &Program::ended, &app, &QCoreApplication::exit);
     QObject::connect(&instance, &SingleInstance::showRequested, &program, &Program::bringToFront);
     program.showMain();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "links.h"
 
+#include "collation.h"
 #include "error.h"
 #include "files.h"
 #include "records.h"
@@ -138,26 +139,44 @@ int compareEntries(const SortEntry& a, const SortEntry& b, const QString& x, con
     return compareCaseInsensitive(x, y);
 }
 
-/// Puts `titles` in the order of `entries` in place: each title is moved once, along the
-/// cycles of the order, instead of into a second list as large as the first.
-void arrange(QStringList& titles, std::vector<SortEntry>& entries)
+/// Puts `titles` in the order of `from` (the title for each place: `from(place)`, which may be
+/// overwritten) in place: each title is moved once, along the cycles of the order, instead of
+/// into a second list as large as the first.
+template <typename From> void arrange(QStringList& titles, From from)
 {
     constexpr quint32 placed = std::numeric_limits<quint32>::max();
-    for (size_t start = 0; start < entries.size(); ++start) {
-        if (entries[start].index == placed)
+    for (qsizetype start = 0; start < titles.size(); ++start) {
+        if (from(start) == placed)
             continue;
-        QString first = std::move(titles[qsizetype(start)]);
-        size_t at = start;
+        QString first = std::move(titles[start]);
+        qsizetype at = start;
         for (;;) {
-            const size_t from = std::exchange(entries[at].index, placed);
-            if (from == start) {
-                titles[qsizetype(at)] = std::move(first);
+            const qsizetype next = std::exchange(from(at), placed);
+            if (next == start) {
+                titles[at] = std::move(first);
                 break;
             }
-            titles[qsizetype(at)] = std::move(titles[qsizetype(from)]);
-            at = from;
+            titles[at] = std::move(titles[next]);
+            at = next;
         }
     }
+}
+
+/// QString::compare's case-insensitive order, quick: through a table of the titles' folded
+/// beginnings, side by side in memory, where most comparisons are decided without reaching
+/// each title's text elsewhere in memory.
+void sortByCodePoints(QStringList& titles)
+{
+    std::vector<SortEntry> entries(size_t(titles.size()));
+    for (qsizetype i = 0; i < titles.size(); ++i)
+        entries[size_t(i)] = sortEntry(titles.at(i), quint32(i));
+    std::sort(entries.begin(), entries.end(), [&titles](const SortEntry& a, const SortEntry& b) {
+        const QString& x = titles.at(a.index);
+        const QString& y = titles.at(b.index);
+        const int order = compareEntries(a, b, x, y);
+        return order != 0 ? order < 0 : x < y;
+    });
+    arrange(titles, [&entries](qsizetype at) -> quint32& { return entries[size_t(at)].index; });
 }
 
 } // namespace
@@ -327,20 +346,19 @@ void deleteLink(const QString& folder, const QString& title)
     Files::trash(linkPath(folder, title));
 }
 
+void sortTitles(QStringList& titles, const QLocale& locale)
+{
+    std::optional<std::vector<uint32_t>> order = Collation::order(titles, locale);
+    if (!order) {
+        sortByCodePoints(titles);
+        return;
+    }
+    arrange(titles, [&order](qsizetype at) -> quint32& { return (*order)[size_t(at)]; });
+}
+
 void sortTitles(QStringList& titles)
 {
-    // Sorted through a table of the titles' folded beginnings, side by side in memory: most
-    // comparisons are decided there, without reaching each title's text elsewhere in memory.
-    std::vector<SortEntry> entries(size_t(titles.size()));
-    for (qsizetype i = 0; i < titles.size(); ++i)
-        entries[size_t(i)] = sortEntry(titles.at(i), quint32(i));
-    std::sort(entries.begin(), entries.end(), [&titles](const SortEntry& a, const SortEntry& b) {
-        const QString& x = titles.at(a.index);
-        const QString& y = titles.at(b.index);
-        const int order = compareEntries(a, b, x, y);
-        return order != 0 ? order < 0 : x < y;
-    });
-    arrange(titles, entries);
+    sortTitles(titles, Collation::fromEnvironment());
 }
 
 QStringList listLinks(const QString& folder)

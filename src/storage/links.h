@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -65,9 +66,13 @@ QString readLinkUrl(const QString& folder, const QString& title);
 /// symbolic link goes itself, never what it points to). Error::FileNotFound when it is gone.
 void deleteLink(const QString& folder, const QString& title);
 
-/// Puts titles in the list's order: case-insensitively, exactly as QString::compare with
-/// Qt::CaseInsensitive orders them, and titles that differ only in case by their exact text,
-/// so that the order is the same at every start.
+/// Puts titles in the list's order for `locale`: its language's, case-insensitively and with
+/// numbers by value (Collation::order). In the C and POSIX locales, and where the language
+/// has no collation, case-insensitively by code points, exactly as QString::compare with
+/// Qt::CaseInsensitive orders them. Titles equal in the order are ordered by their exact
+/// text, so that the order is the same at every start.
+void sortTitles(QStringList& titles, const QLocale& locale);
+/// The same in the user's locale (Collation::fromEnvironment).
 void sortTitles(QStringList& titles);
 
 /// The names of the regular, non-hidden files of `folder`, in the list's order (sortTitles). Reads directory entries

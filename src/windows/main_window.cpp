@@ -3,6 +3,7 @@
 
 #include "controls.h"
 #include "controltable.h"
+#include "earlylist.h"
 #include "error.h"
 #include "errorreport.h"
 #include "launcher.h"
@@ -10,6 +11,7 @@
 #include "newitem.h"
 #include "program.h"
 #include "settings.h"
+#include "startupstamps.h"
 #include "titlemodel.h"
 #include "tray.h"
 #include "twips.h"
@@ -21,6 +23,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -66,6 +70,7 @@ Main::Main(Program& program) : QWidget(nullptr, ToolWindowFlags), m_program(prog
     connect(Hopmarks, &LinkList::deleteRequested, this, &Main::Hopmarks_DeleteKey);
     // Once the editor is closed: the rename may show a box and loads the window afresh.
     connect(m_titles, &TitleModel::titleEdited, this, &Main::Hopmarks_AfterLabelEdit, Qt::QueuedConnection);
+    StartupStamps::stamp("window");
 }
 
 void Main::createControls()
@@ -118,8 +123,16 @@ void Main::Form_Load()
     // Read here, at once; after that the list follows what other programs do to the folder,
     // and the program's own commands load the window afresh.
     const QString folder = linkFolderPath(setup);
-    m_titles->setTitles(Links::listLinks(folder));
+    StartupStamps::stamp("settings");
+    EarlyList* early = m_program.earlyList();
+    std::optional<QStringList> titles = early ? early->take(folder) : std::nullopt;
+    const bool readEarly = titles.has_value();
+    m_titles->setTitles(readEarly ? std::move(*titles) : Links::listLinks(folder));
+    StartupStamps::stamp("list");
     followFolder(folder);
+    // What changed between the early read and the watch is looked at once the window is up.
+    if (readEarly && early->changedSinceRead())
+        QTimer::singleShot(0, this, &Main::folderChanged);
     standAt(m_program.takeListPlace());
     Hopmarks->setFocus();
 
@@ -136,11 +149,14 @@ void Main::putTrayIconUp()
     m_trayDue = false;
     SysTray = new Tray(m_program, this);
     SysTray->putUp();
+    StartupStamps::stamp("tray");
 }
 
 void Main::paintEvent(QPaintEvent* event)
 {
     QWidget::paintEvent(event);
+    if (m_trayDue)
+        StartupStamps::stamp("paint");
     // Once control is back in the event loop: the painted window reaches the screen first.
     if (m_trayDue)
         QTimer::singleShot(0, this, &Main::putTrayIconUp);

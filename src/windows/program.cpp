@@ -13,7 +13,7 @@
 
 #include <utility>
 
-Program::Program() = default;
+Program::Program(EarlyList* earlyList) : m_earlyList(earlyList) {}
 
 Program::~Program()
 {

@@ -8,6 +8,7 @@
 
 #include <optional>
 
+class EarlyList;
 class Exporter;
 class Main;
 class NewItem;
@@ -26,7 +27,9 @@ struct ListPlace {
 class Program : public QObject {
     Q_OBJECT
 public:
-    Program();
+    /// `earlyList`: the link folder as read while the program started, for the first load of
+    /// the main window.
+    explicit Program(EarlyList* earlyList = nullptr);
     /// Destroys the windows still loaded, without their Unload: the program has ended.
     ~Program() override;
     Program(const Program&) = delete;
@@ -71,6 +74,9 @@ public:
     Exporter& exporter();
     void unloadExporter();
 
+    /// The link folder read while the program started, if it was.
+    EarlyList* earlyList() const { return m_earlyList; }
+
     /// How many of the three windows are loaded.
     int loadedCount() const;
 
@@ -91,6 +97,7 @@ private:
     void endWhenNoneIsLoaded();
     void refreshListAt(const std::optional<ListPlace>& place);
 
+    EarlyList* m_earlyList;
     QPointer<Main> m_main;
     QPointer<NewItem> m_newItem;
     QPointer<Exporter> m_exporter;

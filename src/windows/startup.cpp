@@ -11,6 +11,8 @@
 
 #include <cstdio>
 
+#include <fontconfig/fontconfig.h>
+
 namespace {
 
 // Set when the platform was chosen here, so that it is not handed on to the browser.
@@ -73,6 +75,13 @@ std::optional<int> Startup::parseCommandLine(int argc, char* argv[])
         err << "hopmark: " << parser.errorText() << Qt::endl;
     err << parser.helpText();
     return 2;
+}
+
+std::jthread Startup::loadFontConfiguration()
+{
+    // Fontconfig loads its configuration once per process, whichever thread asks first; Qt's
+    // font database then finds it loaded.
+    return std::jthread([] { FcInit(); });
 }
 
 void Startup::choosePlatform()

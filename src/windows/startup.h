@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <thread>
 
 /// What the program sets up around its windows when it starts.
 namespace Startup {
@@ -12,6 +13,11 @@ namespace Startup {
 /// to end with, or nothing when the program is to start. Qt's own options (-platform,
 /// -style, ...) are left to the application object.
 std::optional<int> parseCommandLine(int argc, char* argv[]);
+
+/// Loads the desktop's font configuration (fontconfig's files and caches) on a thread of its
+/// own, from the first lines of main(): the window's text needs it, a bare window would not,
+/// and the application object is built meanwhile. The thread is joined as it goes.
+std::jthread loadFontConfiguration();
 
 /// Before the application object exists: on a Wayland session with XWayland at hand, runs
 /// on X11 instead, because Wayland never lets a window choose its own place and the window

@@ -24,9 +24,12 @@ struct Outcome {
     QByteArray err;
 };
 
-Outcome runLinks(const QStringList& arguments, const QByteArray& input = QByteArray())
+Outcome runLinks(const QStringList& arguments, const QByteArray& input = QByteArray(),
+                 const QProcessEnvironment& environment = {})
 {
     QProcess process;
+    if (!environment.isEmpty())
+        process.setProcessEnvironment(environment);
     process.start(QStringLiteral(HOPMARK_LINKS), arguments);
     if (!input.isNull())
         process.write(input);
@@ -63,6 +66,7 @@ private slots:
     void helpAndVersion();
     void list_data();
     void list();
+    void listInLanguageOrder();
     void url();
     void failures_data();
     void failures();
@@ -169,6 +173,23 @@ void TestLinksCli::list()
     QCOMPARE(outcome.err, QByteArray());
     QCOMPARE(outcome.status, 0);
     QCOMPARE(outcome.out, QByteArray("-dash\nAlpha\nbeta\nCaf\xc3\xa9 au lait\n").replace('\n', end));
+}
+
+// The list's own order: the user's language, with numbers by value.
+void TestLinksCli::listInLanguageOrder()
+{
+    TestEnvironment env;
+    env.provision();
+    for (const QString& title : QStringList{"page 10", "Zebra", "\u00C4rzte", "page 2"})
+        Links::writeLink(env.linkFolder(), title, QStringLiteral("http://a/"));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("LC_ALL"));
+    environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
+    environment.insert(QStringLiteral("LC_COLLATE"), QStringLiteral("de_DE.UTF-8"));
+
+    const Outcome outcome = runLinks({QStringLiteral("list")}, QByteArray(), environment);
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(outcome.out, QByteArray("\xc3\x84rzte\npage 2\npage 10\nZebra\n"));
 }
 
 void TestLinksCli::url()

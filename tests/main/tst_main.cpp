@@ -3,6 +3,7 @@
 // program ends.
 #include "programfixture.h"
 
+#include "earlylist.h"
 #include "error.h"
 #include "main_window.h"
 #include "newitem.h"
@@ -47,6 +48,9 @@ private slots:
     void aRefreshWhileMinimizedShowsTheWindow();
     void startUpFailureEndsWithStatusOne_data();
     void startUpFailureEndsWithStatusOne();
+    void theFolderReadEarlyIsTheList_data();
+    void theFolderReadEarlyIsTheList();
+    void aChangeAfterTheEarlyReadIsShown();
     void unloadingTheLastWindowEndsTheProgram();
     void aHiddenLoadedWindowKeepsTheProgramRunning();
     void aListRefreshDoesNotEndTheProgram();
@@ -481,6 +485,86 @@ void TestMain::startUpFailureEndsWithStatusOne()
         QVERIFY2(f.seams.onlyBox().contains(QLatin1String(" exists but is not a ")), qPrintable(f.seams.onlyBox()));
     QVERIFY(!f.main());
     QCOMPARE(f.program.loadedCount(), 0);
+}
+
+namespace {
+
+QStringList titlesOf(const Program& program)
+{
+    QStringList shown;
+    if (const Main* main = program.loadedMain()) {
+        const QAbstractItemModel* model = main->findChild<QListView*>(QStringLiteral("Hopmarks"))->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            shown.append(model->index(row, 0).data().toString());
+    }
+    return shown;
+}
+
+} // namespace
+
+void TestMain::theFolderReadEarlyIsTheList_data()
+{
+    QTest::addColumn<QString>("breakage");
+    QTest::newRow("none") << QString();
+    QTest::newRow("no link folder") << "link folder";
+    QTest::newRow("no setup key") << "setup key";
+    QTest::newRow("link folder unreadable") << "unreadable";
+}
+
+// The folder read while the program starts gives the list, and a failure of it the same report
+// at the same point as a read of the start-up sequence's own.
+void TestMain::theFolderReadEarlyIsTheList()
+{
+    QFETCH(QString, breakage);
+    ProgramFixture f;
+    f.env.provision();
+    for (const char* name : {"beta", "Zulu", "alpha2", "Alpha", "1st"})
+        f.env.putLinkFile(name, "\"http://x/\"\r\n");
+    if (breakage == "link folder")
+        QVERIFY(QDir(f.env.linkFolder()).removeRecursively());
+    else if (breakage == "setup key")
+        QVERIFY(QFile::remove(SettingsKey::fileFor(Keys::WindowsSetup)));
+    else if (breakage == "unreadable" && ::geteuid() != 0)
+        QVERIFY(QFile::setPermissions(f.env.linkFolder(), QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+
+    QStringList early;
+    QList<MessageBox::Shown> earlyBoxes;
+    {
+        EarlyList earlyList;
+        Program program(&earlyList);
+        QSignalSpy ended(&program, &Program::ended);
+        program.showMain();
+        early = titlesOf(program);
+        earlyBoxes = f.seams.messages;
+        f.seams.messages.clear();
+        QCOMPARE(ended.size(), breakage.isEmpty() || (breakage == "unreadable" && ::geteuid() == 0) ? 0 : 1);
+    }
+    settle();
+    f.program.showMain();
+    QFile::setPermissions(f.env.linkFolder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    QCOMPARE(early, f.titles());
+    QCOMPARE(earlyBoxes.size(), f.seams.messages.size());
+    for (qsizetype i = 0; i < earlyBoxes.size(); ++i)
+        QCOMPARE(earlyBoxes.at(i).text, f.seams.messages.at(i).text);
+    if (breakage.isEmpty())
+        QCOMPARE(early, (QStringList{"1st", "Alpha", "alpha2", "beta", "Zulu"}));
+}
+
+// A link added between the early read and the start of the folder's watch is not lost.
+void TestMain::aChangeAfterTheEarlyReadIsShown()
+{
+    ProgramFixture f;
+    f.env.provision();
+    f.env.putLinkFile("First", "\"http://x/\"\r\n");
+    EarlyList earlyList;
+    Program program(&earlyList);
+    // The read is over once the titles are taken; this one waits for it.
+    QCOMPARE(earlyList.take(QStringLiteral("/elsewhere/")), std::nullopt);
+    f.env.putLinkFile("Second", "\"http://x/\"\r\n");
+
+    program.showMain();
+    QTRY_COMPARE(titlesOf(program), (QStringList{"First", "Second"}));
 }
 
 void TestMain::unloadingTheLastWindowEndsTheProgram()

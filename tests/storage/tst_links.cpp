@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "collation.h"
 #include "error.h"
 #include "errorof.h"
 #include "links.h"
@@ -6,6 +7,7 @@
 #include "records.h"
 #include "testenv.h"
 
+#include <QCollator>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -53,6 +55,12 @@ private slots:
     void listLinks();
     void sortTitles_data();
     void sortTitles();
+    void languageOrder_data();
+    void languageOrder();
+    void languageOrderIsQCollators_data();
+    void languageOrderIsQCollators();
+    void collationFromEnvironment_data();
+    void collationFromEnvironment();
     void listMissingFolder();
     void specialFilesAreNotRead_data();
     void specialFilesAreNotRead();
@@ -605,8 +613,118 @@ void TestLinks::sortTitles()
     });
     // Whatever order the names come from the folder in.
     std::reverse(titles.begin(), titles.end());
-    Links::sortTitles(titles);
+    Links::sortTitles(titles, QLocale::c());
     QCOMPARE(titles, expected);
+}
+
+void TestLinks::languageOrder_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("expected");
+
+    const QStringList accented{"\u00C4rzte", "\u00C9clair", "\u00DCber", "Zebra"};
+    QTest::newRow("German letters") << "de_DE" << accented;
+    QTest::newRow("French letters") << "fr_FR" << QStringList{"\u00C9clair", "\u00E9cole", "Eden", "z\u00E8bre"};
+    QTest::newRow("accents in English") << "en_US" << accented;
+    const QStringList pages{"page 1", "page 2", "Page 9", "page 10", "page 11", "page 100"};
+    QTest::newRow("numbers by value, English") << "en_US" << pages;
+    QTest::newRow("numbers by value, German") << "de_DE" << pages;
+    // Case decides nothing; titles that differ only in it stand in the order of their text.
+    QTest::newRow("case") << "en_GB" << QStringList{"A", "a", "apple", "B", "b", "Banana", "cherry"};
+    // The C locale keeps code points, case folded.
+    QTest::newRow("C") << "C" << QStringList{"page 1", "page 10", "page 100",   "page 11",     "page 2",
+                                             "Page 9", "Zebra",   "\u00C4rzte", "\u00C9clair", "\u00DCber"};
+}
+
+void TestLinks::languageOrder()
+{
+    QFETCH(QString, locale);
+    QFETCH(QStringList, expected);
+    QStringList titles = expected;
+    std::reverse(titles.begin(), titles.end());
+    Links::sortTitles(titles, QLocale(locale));
+    QCOMPARE(titles, expected);
+}
+
+void TestLinks::languageOrderIsQCollators_data()
+{
+    QTest::addColumn<QString>("locale");
+    for (const char* locale : {"de_DE", "fr_FR", "en_US", "sv_SE", "tr_TR", "ja_JP"})
+        QTest::newRow(locale) << QString::fromLatin1(locale);
+}
+
+// QCollator, in numeric mode and case-insensitive, is the order's oracle.
+void TestLinks::languageOrderIsQCollators()
+{
+    QFETCH(QString, locale);
+    QStringList titles;
+    const QStringList words{"a",          "A",       "\u00E4", "\u00C5ngstr\u00F6m",
+                            "o",          "\u00F6l", "z",      "Zz",
+                            "\u0131",     "I",       "\u0130", "i",
+                            "2",          "10",      "010",    "x 2 y",
+                            "x 10 y",     "-",       "_",      "\u65E5\u672C",
+                            "\U0001F600", "\u00DF",  "ss",     "stra\u00DFe"};
+    for (const QString& first : words)
+        for (const QString& second : words)
+            titles << first + second << first + QLatin1Char(' ') + second;
+    QCollator collator{QLocale(locale)};
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    QStringList expected = titles;
+    std::sort(expected.begin(), expected.end(), [&collator](const QString& a, const QString& b) {
+        const int order = collator.compare(a, b);
+        return order != 0 ? order < 0 : a < b;
+    });
+    Links::sortTitles(titles, QLocale(locale));
+    QCOMPARE(titles, expected);
+}
+
+void TestLinks::collationFromEnvironment_data()
+{
+    QTest::addColumn<QByteArray>("all");
+    QTest::addColumn<QByteArray>("collate");
+    QTest::addColumn<QByteArray>("lang");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("LANG") << QByteArray() << QByteArray() << QByteArray("de_DE.UTF-8") << "de_DE";
+    QTest::newRow("LC_COLLATE beats LANG")
+        << QByteArray() << QByteArray("fr_FR.UTF-8") << QByteArray("de_DE.UTF-8") << "fr_FR";
+    QTest::newRow("LC_ALL beats both") << QByteArray("sv_SE.UTF-8") << QByteArray("fr_FR.UTF-8")
+                                       << QByteArray("de_DE.UTF-8") << "sv_SE";
+    QTest::newRow("with a modifier") << QByteArray() << QByteArray() << QByteArray("de_DE.UTF-8@euro") << "de_DE";
+    QTest::newRow("C") << QByteArray() << QByteArray() << QByteArray("C") << "C";
+    QTest::newRow("C.UTF-8") << QByteArray() << QByteArray("C.UTF-8") << QByteArray("de_DE.UTF-8") << "C";
+    QTest::newRow("POSIX") << QByteArray("POSIX") << QByteArray() << QByteArray("de_DE.UTF-8") << "C";
+    QTest::newRow("none") << QByteArray() << QByteArray() << QByteArray() << "C";
+}
+
+void TestLinks::collationFromEnvironment()
+{
+    QFETCH(QByteArray, all);
+    QFETCH(QByteArray, collate);
+    QFETCH(QByteArray, lang);
+    QFETCH(QString, expected);
+    const char* const names[] = {"LC_ALL", "LC_COLLATE", "LANG"};
+    const QByteArray values[] = {all, collate, lang};
+    QByteArray saved[3];
+    bool wasSet[3];
+    for (int i = 0; i < 3; ++i) {
+        saved[i] = qgetenv(names[i]);
+        wasSet[i] = qEnvironmentVariableIsSet(names[i]);
+        if (values[i].isEmpty())
+            qunsetenv(names[i]);
+        else
+            qputenv(names[i], values[i]);
+    }
+    const auto restore = qScopeGuard([&] {
+        for (int i = 0; i < 3; ++i) {
+            if (wasSet[i])
+                qputenv(names[i], saved[i]);
+            else
+                qunsetenv(names[i]);
+        }
+    });
+    QCOMPARE(Collation::fromEnvironment().name(), expected);
 }
 
 void TestLinks::listMissingFolder()

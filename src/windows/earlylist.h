@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <ctime>
+#include <exception>
+#include <optional>
+#include <thread>
+
+#include <sys/stat.h>
+
+/// The link folder read and sorted on a thread of its own, from the first lines of main()
+/// while the application and the main window are set up: two cores start the program in the
+/// time of the longer of the two. The start-up sequence takes the titles when it lists the
+/// same folder; every handler still runs on the main thread.
+class EarlyList {
+public:
+    /// Starts reading the link folder that the settings name now.
+    EarlyList();
+    /// Waits for the thread, when nothing took the titles.
+    ~EarlyList();
+    EarlyList(const EarlyList&) = delete;
+    EarlyList& operator=(const EarlyList&) = delete;
+
+    /// The titles of `folder` in the list's order, once: waits for the read to end, and
+    /// throws the read's Error here, on the calling thread, as Links::listLinks() would.
+    /// Nothing when the thread read no folder or another one (the settings changed since),
+    /// or the titles were taken before.
+    std::optional<QStringList> take(const QString& folder);
+    /// Whether the folder may have changed since it was read: its entries' time or its
+    /// identity is not what it was before the read, or it changed just before the read.
+    bool changedSinceRead() const;
+
+private:
+    void read();
+
+    QString m_folder;
+    struct stat m_before {};
+    timespec m_readAt{};
+    QStringList m_titles;
+    std::exception_ptr m_failure;
+    bool m_taken = false;
+    // Last: the thread starts once every member it fills is there.
+    std::thread m_thread;
+};
