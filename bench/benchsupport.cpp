@@ -16,3 +16,12 @@ bool makeLinks(const QString& folder, int count)
     }
     return true;
 }
+
+std::vector<char*> pointers(const QByteArrayList& list)
+{
+    std::vector<char*> result;
+    for (const QByteArray& item : list)
+        result.push_back(const_cast<char*>(item.constData()));
+    result.push_back(nullptr);
+    return result;
+}

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "measure.h"
 
+#include "benchsupport.h"
 #include "xscreen.h"
 
 #include <QFile>
@@ -23,18 +24,8 @@ extern char** environ;
 
 namespace {
 
-constexpr int Width = 169, Height = 124;
 // The middle of the list's first row.
 constexpr int RowX = 30, RowY = 7;
-
-std::vector<char*> pointers(const QByteArrayList& list)
-{
-    std::vector<char*> result;
-    for (const QByteArray& item : list)
-        result.push_back(const_cast<char*>(item.constData()));
-    result.push_back(nullptr);
-    return result;
-}
 
 /// Watches for the fake browser's stamp ("<browser>.stamp", renamed into place when whole).
 class Stamp {
@@ -175,7 +166,7 @@ Run measure(XScreen& screen, const QByteArrayList& argv, const QByteArrayList& e
         std::fprintf(stderr, "cannot start %s\n", args[0]);
         return run;
     }
-    run.startMs = ms(started, screen.waitForPaint(Width, Height, filled, 20'000));
+    run.startMs = ms(started, screen.waitForPaint(WindowWidth, WindowHeight, filled, 20'000));
     if (run.startMs >= 0 && click) {
         // Let the program settle, as it would have before a user's click.
         screen.idle(300);

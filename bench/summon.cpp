@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "summon.h"
 
+#include "benchsupport.h"
 #include "xscreen.h"
 
 #include <cstdio>
@@ -14,16 +15,6 @@
 
 namespace {
 
-constexpr int Width = 169, Height = 124;
-
-std::vector<char*> pointers(const QByteArrayList& list)
-{
-    std::vector<char*> result;
-    for (const QByteArray& item : list)
-        result.push_back(const_cast<char*>(item.constData()));
-    result.push_back(nullptr);
-    return result;
-}
 
 double ms(int64_t from, int64_t to)
 {
@@ -80,7 +71,7 @@ std::vector<Summon> measureSummons(XScreen& screen, const QByteArray& peakrun, c
     pid_t first = 0;
     if (posix_spawn(&first, argv[0], nullptr, nullptr, argv, env.data()) != 0)
         return summons;
-    if (screen.waitForPaint(Width, Height, true, 20'000) > 0) {
+    if (screen.waitForPaint(WindowWidth, WindowHeight, true, 20'000) > 0) {
         // Settled, as a copy that has run for a while is.
         screen.idle(500);
         for (int i = 0; i < count; ++i)
