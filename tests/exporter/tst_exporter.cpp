@@ -2,7 +2,7 @@
 // The export window: its layout, the export itself, and the book location command.
 #include "bookbytes.h"
 #include "exporter.h"
-#include "programfixture.h"
+#include "programtest.h"
 
 #include "error.h"
 #include "main_window.h"
@@ -16,7 +16,6 @@
 #include <QScreen>
 #include <QTest>
 
-#include <memory>
 #include <optional>
 
 namespace {
@@ -27,17 +26,10 @@ const QStringList fieldNames = {QStringLiteral("T1"), QStringLiteral("U1"), QStr
 
 } // namespace
 
-class TestExporter : public QObject {
+class TestExporter : public ProgramTest {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        m_world = std::make_unique<ProgramFixture>();
-        m_world->start();
-    }
-    void cleanup() { m_world.reset(); }
-
     void loadsHiddenAndCounts();
     void windowFrame();
     void controls_data();
@@ -88,8 +80,6 @@ private:
         result.append(field(QStringLiteral("B1"))->text());
         return result;
     }
-
-    std::unique_ptr<ProgramFixture> m_world;
 };
 
 void TestExporter::loadsHiddenAndCounts()

@@ -2,7 +2,7 @@
 // The list menu's Browser... and Import Books... commands.
 #include "bookbytes.h"
 #include "exporter.h"
-#include "programfixture.h"
+#include "programtest.h"
 
 #include "bookmarks.h"
 #include "error.h"
@@ -15,8 +15,6 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <memory>
-
 namespace {
 
 QByteArray linkBytes(const QByteArray& url)
@@ -24,28 +22,29 @@ QByteArray linkBytes(const QByteArray& url)
     return "\"" + url + "\"\r\n";
 }
 
+/// The URL of the first page titled `title` in a book's fields.
+QString urlOf(const QStringList& fields, const QString& title)
+{
+    for (qsizetype i = 0; i + 1 < fields.size(); i += 2) {
+        if (fields.at(i) == title)
+            return fields.at(i + 1);
+    }
+    return QStringLiteral("no page %1").arg(title);
+}
+
 } // namespace
 
-class TestFileCommands : public QObject {
+class TestFileCommands : public ProgramTest {
     Q_OBJECT
 
 private slots:
-    void init()
-    {
-        m_world = std::make_unique<ProgramFixture>();
-        m_world->start();
-    }
-    void cleanup() { m_world.reset(); }
-
     void browserStoresThePath();
     void browserCancelledKeepsTheOldValue();
     void browserWithoutSettingsKeyStops();
     void commandsLoadTheExporterHidden();
 
-    void importThreePages();
-    void importStopsAtEmptyTitle();
-    void importFivePagesReplaces();
-    void importBadBook();
+    void importBook_data();
+    void importBook();
     void importCancelled();
     void importFails_data();
     void importFails();
@@ -69,7 +68,6 @@ private:
     /// program still running.
     void checkMainCameBack();
 
-    std::unique_ptr<ProgramFixture> m_world;
     QPointer<Main> m_mainBefore;
 };
 
@@ -127,11 +125,36 @@ void TestFileCommands::commandsLoadTheExporterHidden()
     checkMainCameBack();
 }
 
-void TestFileCommands::importThreePages()
+void TestFileCommands::importBook_data()
 {
-    const QString path = m_world->env.putFile(
-        QStringLiteral("three.hmb"),
-        bookBytes({"Home", "http://a/b", "News", "http://n/", "Mail", "http://m/x,y", "", "", "", ""}));
+    QTest::addColumn<QStringList>("fields"); // the book's ten fields, title and URL of each page
+    QTest::addColumn<QString>("existing");   // a link already in the folder, with an old URL; empty for none
+    QTest::addColumn<QStringList>("links");  // the link folder afterwards, sorted
+    QTest::addColumn<QString>("box");        // the one box's text after the book's path; empty for no box
+
+    QTest::newRow("three pages") << QStringList{"Home",         "http://a/b", "News", "http://n/", "Mail",
+                                                "http://m/x,y", "",           "",     "",          ""}
+                                 << QString() << QStringList{"Home", "Mail", "News"} << QString();
+    QTest::newRow("stops at an empty title")
+        << QStringList{"One", "http://1/", "Two", "", "", "http://3/", "Four", "http://4/", "Five", "http://5/"}
+        << QString() << QStringList{"One", "Two"} << QString();
+    QTest::newRow("five pages replace a link")
+        << QStringList{"One",       "http://1/", "Two",       "http://2/", "Three",
+                       "http://3/", "Four",      "http://4/", "Five",      "http://5/"}
+        << "Three" << QStringList{"Five", "Four", "One", "Three", "Two"} << QString();
+    QTest::newRow("bad book") << QStringList{"", "http://1/", "Two", "http://2/", "", "", "", "", "", ""} << QString()
+                              << QStringList() << " is empty or not a valid book!";
+}
+
+void TestFileCommands::importBook()
+{
+    QFETCH(QStringList, fields);
+    QFETCH(QString, existing);
+    QFETCH(QStringList, links);
+    QFETCH(QString, box);
+    if (!existing.isEmpty())
+        m_world->env.putLinkFile(existing, linkBytes("http://old/"));
+    const QString path = m_world->env.putFile(QStringLiteral("book.hmb"), bookBytes(fields));
     m_world->seams.answers = {path};
     run("mnuImport");
 
@@ -142,54 +165,16 @@ void TestFileCommands::importThreePages()
         QStringLiteral(
             "Books and bookmarks (*.hmb *.html *.htm);;Hopmark books (*.hmb);;Browser bookmarks (*.html *.htm);;All "
             "files (*)"));
-    QCOMPARE(m_world->env.links(), (QStringList{"Home", "Mail", "News"}));
-    QCOMPARE(m_world->env.linkFileBytes(QStringLiteral("Home")), linkBytes("http://a/b"));
-    QCOMPARE(m_world->env.linkFileBytes(QStringLiteral("News")), linkBytes("http://n/"));
-    QCOMPARE(m_world->env.linkFileBytes(QStringLiteral("Mail")), linkBytes("http://m/x,y"));
-    QVERIFY(m_world->seams.messages.isEmpty());
-    checkMainCameBack();
-}
-
-void TestFileCommands::importStopsAtEmptyTitle()
-{
-    const QString path = m_world->env.putFile(
-        QStringLiteral("stops.hmb"),
-        bookBytes({"One", "http://1/", "Two", "", "", "http://3/", "Four", "http://4/", "Five", "http://5/"}));
-    m_world->seams.answers = {path};
-    run("mnuImport");
-
-    QCOMPARE(m_world->env.links(), (QStringList{"One", "Two"}));
-    QCOMPARE(m_world->env.linkFileBytes(QStringLiteral("Two")), QByteArray("\"\"\r\n"));
-    QVERIFY(m_world->seams.messages.isEmpty());
-    checkMainCameBack();
-}
-
-void TestFileCommands::importFivePagesReplaces()
-{
-    m_world->env.putLinkFile(QStringLiteral("Three"), linkBytes("http://old/"));
-    const QString path = m_world->env.putFile(QStringLiteral("five.hmb"),
-                                              bookBytes({"One", "http://1/", "Two", "http://2/", "Three", "http://3/",
-                                                         "Four", "http://4/", "Five", "http://5/"}));
-    m_world->seams.answers = {path};
-    run("mnuImport");
-
-    QCOMPARE(m_world->env.links(), (QStringList{"Five", "Four", "One", "Three", "Two"}));
-    QCOMPARE(m_world->env.linkFileBytes(QStringLiteral("Three")), linkBytes("http://3/"));
+    QCOMPARE(m_world->env.links(), links);
+    // Each link holds the URL of its page, an empty one included.
+    for (const QString& title : links)
+        QCOMPARE(m_world->env.linkFileBytes(title), linkBytes(urlOf(fields, title).toUtf8()));
+    if (box.isEmpty())
+        QVERIFY(m_world->seams.messages.isEmpty());
+    else
+        QCOMPARE_BOX(m_world->seams, MessageBox::Icon::Information, "Bad book", path + box);
     // The book itself is never changed by an import.
-    QCOMPARE(TestEnvironment::readAll(path), bookBytes({"One", "http://1/", "Two", "http://2/", "Three", "http://3/",
-                                                        "Four", "http://4/", "Five", "http://5/"}));
-    checkMainCameBack();
-}
-
-void TestFileCommands::importBadBook()
-{
-    const QString path = m_world->env.putFile(QStringLiteral("bad.hmb"),
-                                              bookBytes({"", "http://1/", "Two", "http://2/", "", "", "", "", "", ""}));
-    m_world->seams.answers = {path};
-    run("mnuImport");
-
-    QVERIFY(m_world->env.links().isEmpty());
-    QCOMPARE_BOX(m_world->seams, MessageBox::Icon::Information, "Bad book", path + " is empty or not a valid book!");
+    QCOMPARE(TestEnvironment::readAll(path), bookBytes(fields));
     checkMainCameBack();
 }
 
