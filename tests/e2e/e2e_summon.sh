@@ -75,7 +75,9 @@ step_summon() {
     STARTUP_ID="e2e-summon_TIME$(server_time)"
     local status=0
     if strace -f -qq -e trace=connect -o "$WORK/connects" true 2>/dev/null; then
-        DESKTOP_STARTUP_ID=$STARTUP_ID strace -f -qq -e trace=connect -o "$WORK/connects" "$HOPMARK" ||
+        # LeakSanitizer cannot run under ptrace: in a sanitizer build it would end the start with 1.
+        DESKTOP_STARTUP_ID=$STARTUP_ID ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+            strace -f -qq -e trace=connect -o "$WORK/connects" "$HOPMARK" ||
             status=$?
         grep -q "X11-unix" "$WORK/connects" && fail "the second start connected to the display: $(cat "$WORK/connects")"
         [ "$(grep -c "hopmark-$(id -u)-" "$WORK/connects")" = 1 ] ||

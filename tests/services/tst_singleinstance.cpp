@@ -74,25 +74,6 @@ int connectTo(const QString& path)
     return -1;
 }
 
-/// Counts how often socket notifiers wake, for as long as it lives.
-class WakeCounter : public QObject {
-public:
-    WakeCounter() { QCoreApplication::instance()->installEventFilter(this); }
-    ~WakeCounter() override { QCoreApplication::instance()->removeEventFilter(this); }
-    int count() const { return m_count; }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::SockAct)
-            ++m_count;
-        return false;
-    }
-
-private:
-    int m_count = 0;
-};
-
 } // namespace
 
 class TestSingleInstance : public QObject {
@@ -204,15 +185,19 @@ void TestSingleInstance::aFullDescriptorTableRestsTheListener()
     const int later = connectTo(path());
     QVERIFY(later >= 0);
     QVERIFY(::send(later, "show\n", 5, MSG_NOSIGNAL) == 5);
+    // Counted from here: nothing runs the event loop until the table is full. A plain count in
+    // a lambda, as a sanitizer's type checks need descriptors of their own.
+    int woken = 0;
+    auto* listener = first.findChild<QSocketNotifier*>();
+    QVERIFY(listener);
+    connect(listener, &QSocketNotifier::activated, this, [&woken] { ++woken; });
     std::vector<int> filler;
     for (int fd = ::dup(0); fd >= 0; fd = ::dup(0))
         filler.push_back(fd);
     QCOMPARE(errno, EMFILE);
 
     // The queued connection wakes the listener; it must rest instead of trying again at once.
-    WakeCounter wakes;
     QTest::qWait(1000);
-    const int woken = wakes.count();
     for (const int fd : filler)
         ::close(fd);
     QVERIFY2(woken < 50, qPrintable(QStringLiteral("woken %1 times in 1 s").arg(woken)));
