@@ -170,8 +170,8 @@ std::optional<Trashed> put(const QString& path)
             continue;
         if (created != 0)
             throw fileError(QFile::decodeName(trashFolder + "/info/" + recordName), created);
-        // The record first, then the file, as the specification orders: a crash in between
-        // leaves a record without a file, which file managers pass over.
+        // The record first, then the file, as the freedesktop.org trash layout orders: a crash
+        // in between leaves a record without a file, which file managers pass over.
         if (renameNoReplace(AT_FDCWD, source.constData(), files.get(), candidate.constData()) == 0)
             return Trashed{trashFolder + "/files/" + candidate, trashFolder + "/info/" + recordName};
         const int cause = errno;
