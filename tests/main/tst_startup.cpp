@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: MIT
 // What the program sets up around its windows before the first one loads.
+#include "argv.h"
 #include "startup.h"
 
 #include <QApplication>
@@ -38,15 +39,9 @@ void TestStartup::commandLine()
 {
     QFETCH(QStringList, arguments);
     QFETCH(int, status);
-    QList<QByteArray> bytes{QByteArray("hopmark")};
-    for (const QString& argument : arguments)
-        bytes << argument.toLocal8Bit();
-    std::vector<char*> argv;
-    for (QByteArray& argument : bytes)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    Argv argv(arguments);
 
-    const std::optional<int> result = Startup::parseCommandLine(int(bytes.size()), argv.data());
+    const std::optional<int> result = Startup::parseCommandLine(argv.argc(), argv.argv());
     QCOMPARE(result.value_or(-1), status);
 }
 

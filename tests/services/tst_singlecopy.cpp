@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The start's side of the single-copy check: the socket's place is a folder only this user can
 // have made, and a later start hands nothing to a socket or a peer of another user's.
+#include "argv.h"
 #include "displaycheck.h"
 #include "singlecopy.h"
 
@@ -390,15 +391,9 @@ void TestSingleCopy::aMissingDisplayIsSeenBeforeQtStarts()
     Variable x11("DISPLAY", display);
     Variable compositor("WAYLAND_DISPLAY", wayland);
     Variable chosen("QT_QPA_PLATFORM", platform);
-    QList<QByteArray> bytes{"hopmark"};
-    for (const QString& argument : arguments)
-        bytes << argument.toLocal8Bit();
-    std::vector<char*> argv;
-    for (QByteArray& argument : bytes)
-        argv.push_back(argument.data());
-    argv.push_back(nullptr);
+    Argv argv(arguments);
 
-    const std::string message = DisplayCheck::missing(int(bytes.size()), argv.data());
+    const std::string message = DisplayCheck::missing(argv.argc(), argv.argv());
 
     QCOMPARE(QString::fromStdString(message),
              missing ? QStringLiteral("hopmark: cannot connect to a display (DISPLAY is not set)") : QString());
