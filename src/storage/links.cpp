@@ -1,19 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include "links.h"
 
+#include "asciiorder.h"
 #include "collation.h"
 #include "error.h"
 #include "files.h"
 #include "records.h"
+#include "titlesort.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QtEndian>
 
 #include <algorithm>
-#include <bit>
-#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -80,24 +79,13 @@ int compareCaseInsensitive(QStringView a, QStringView b)
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-/// A title's place in the sort: the case folding of its beginning, as far as each folded
-/// character fits a byte (as QString::compare folds it, one UTF-16 unit at a time), packed
-/// into big-endian words after zeros, so that whole words compare as the bytes would.
-struct SortEntry {
-    static constexpr int Words = 3;
-    static constexpr int Size = Words * 8;
-    quint64 folded[Words];
-    quint32 index;
-    quint8 length;
-    // The folding holds the whole title.
-    bool whole;
-};
-
-SortEntry sortEntry(const QString& title, quint32 index)
+/// The case folding of a title's beginning, as far as each folded character fits a byte (as
+/// QString::compare folds it, one UTF-16 unit at a time).
+TitleSort::Entry foldedEntry(const QString& title, quint32 index)
 {
-    unsigned char bytes[SortEntry::Size] = {};
+    unsigned char bytes[TitleSort::Entry::Size] = {};
     const QChar* text = title.constData();
-    const qsizetype size = std::min<qsizetype>(title.size(), SortEntry::Size);
+    const qsizetype size = std::min<qsizetype>(title.size(), TitleSort::Entry::Size);
     qsizetype i = 0;
     for (; i < size; ++i) {
         const char16_t c = text[i].unicode();
@@ -112,71 +100,18 @@ SortEntry sortEntry(const QString& title, quint32 index)
             break;
         bytes[i] = static_cast<unsigned char>(folded);
     }
-    SortEntry entry;
-    for (int word = 0; word < SortEntry::Words; ++word)
-        entry.folded[word] = qFromBigEndian<quint64>(bytes + word * 8);
-    entry.index = index;
-    entry.length = quint8(i);
-    entry.whole = i == title.size();
-    return entry;
+    return TitleSort::entry(bytes, int(i), i == title.size(), index);
 }
 
-/// QString::compare(x, y, Qt::CaseInsensitive) for the titles of `a` and `b`.
-int compareEntries(const SortEntry& a, const SortEntry& b, const QString& x, const QString& y)
-{
-    const int common = std::min(a.length, b.length);
-    for (int word = 0; word < SortEntry::Words; ++word) {
-        const quint64 difference = a.folded[word] ^ b.folded[word];
-        if (difference == 0)
-            continue;
-        // A first difference past the shorter folding is no difference of the titles yet.
-        if (word * 8 + std::countl_zero(difference) / 8 < common)
-            return a.folded[word] < b.folded[word] ? -1 : 1;
-        break;
-    }
-    if (a.whole && b.whole)
-        return int(a.length) - int(b.length);
-    return compareCaseInsensitive(x, y);
-}
-
-/// Puts `titles` in the order of `from` (the title for each place: `from(place)`, which may be
-/// overwritten) in place: each title is moved once, along the cycles of the order, instead of
-/// into a second list as large as the first.
-template <typename From> void arrange(QStringList& titles, From from)
-{
-    constexpr quint32 placed = std::numeric_limits<quint32>::max();
-    for (qsizetype start = 0; start < titles.size(); ++start) {
-        if (from(start) == placed)
-            continue;
-        QString first = std::move(titles[start]);
-        qsizetype at = start;
-        for (;;) {
-            const qsizetype next = std::exchange(from(at), placed);
-            if (next == start) {
-                titles[at] = std::move(first);
-                break;
-            }
-            titles[at] = std::move(titles[next]);
-            at = next;
-        }
-    }
-}
-
-/// QString::compare's case-insensitive order, quick: through a table of the titles' folded
-/// beginnings, side by side in memory, where most comparisons are decided without reaching
-/// each title's text elsewhere in memory.
+/// QString::compare's case-insensitive order, quick.
 void sortByCodePoints(QStringList& titles)
 {
-    std::vector<SortEntry> entries(size_t(titles.size()));
+    std::vector<TitleSort::Entry> entries(size_t(titles.size()));
     for (qsizetype i = 0; i < titles.size(); ++i)
-        entries[size_t(i)] = sortEntry(titles.at(i), quint32(i));
-    std::sort(entries.begin(), entries.end(), [&titles](const SortEntry& a, const SortEntry& b) {
-        const QString& x = titles.at(a.index);
-        const QString& y = titles.at(b.index);
-        const int order = compareEntries(a, b, x, y);
-        return order != 0 ? order < 0 : x < y;
+        entries[size_t(i)] = foldedEntry(titles.at(i), quint32(i));
+    TitleSort::sort(titles, entries, [&titles](const TitleSort::Entry& a, const TitleSort::Entry& b) {
+        return compareCaseInsensitive(titles.at(a.index), titles.at(b.index));
     });
-    arrange(titles, [&entries](qsizetype at) -> quint32& { return entries[size_t(at)].index; });
 }
 
 } // namespace
@@ -348,12 +283,14 @@ void deleteLink(const QString& folder, const QString& title)
 
 void sortTitles(QStringList& titles, const QLocale& locale)
 {
+    if (AsciiOrder::covers(locale) && AsciiOrder::sort(titles))
+        return;
     std::optional<std::vector<uint32_t>> order = Collation::order(titles, locale);
     if (!order) {
         sortByCodePoints(titles);
         return;
     }
-    arrange(titles, [&order](qsizetype at) -> quint32& { return (*order)[size_t(at)]; });
+    TitleSort::arrange(titles, [&order](qsizetype at) -> quint32& { return (*order)[size_t(at)]; });
 }
 
 void sortTitles(QStringList& titles)

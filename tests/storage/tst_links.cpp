@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: MIT
+#include "asciiorder.h"
 #include "collation.h"
 #include "error.h"
 #include "errorof.h"
@@ -12,8 +13,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTest>
 
 #include <algorithm>
@@ -59,6 +62,9 @@ private slots:
     void languageOrder();
     void languageOrderIsQCollators_data();
     void languageOrderIsQCollators();
+    void asciiOrderIsICUs();
+    void asciiOrderRefuses_data();
+    void asciiOrderRefuses();
     void collationFromEnvironment_data();
     void collationFromEnvironment();
     void listMissingFolder();
@@ -631,6 +637,10 @@ void TestLinks::languageOrder_data()
     QTest::newRow("numbers by value, German") << "de_DE" << pages;
     // Case decides nothing; titles that differ only in it stand in the order of their text.
     QTest::newRow("case") << "en_GB" << QStringList{"A", "a", "apple", "B", "b", "Banana", "cherry"};
+    // Languages whose letters of ASCII sort otherwise: Czech "ch" comes after "h", Danish
+    // "aa" after "z".
+    QTest::newRow("Czech") << "cs_CZ" << QStringList{"cz", "h", "ch", "i"};
+    QTest::newRow("Danish") << "da_DK" << QStringList{"ab", "z", "aa"};
     // The C locale keeps code points, case folded.
     QTest::newRow("C") << "C" << QStringList{"page 1", "page 10", "page 100",   "page 11",     "page 2",
                                              "Page 9", "Zebra",   "\u00C4rzte", "\u00C9clair", "\u00DCber"};
@@ -677,6 +687,86 @@ void TestLinks::languageOrderIsQCollators()
     });
     Links::sortTitles(titles, QLocale(locale));
     QCOMPARE(titles, expected);
+}
+
+namespace {
+
+/// Titles of printable ASCII that find the order's edges: every character alone and after
+/// "a", numbers with leading zeros, of many digits and as long as the order takes them, and
+/// random titles, mostly of digits, spaces and letters.
+QStringList asciiTitles()
+{
+    QStringList titles{"", "0", "00", "000", "a0", "a00", "a01", "a1", "a001b", "a1b", "a 1", "a1 ", "x9", "x10", "x-",
+                       "ch", "h", "i", "aa", "z", "ll", "dz", "ij", "y", QString(30, QLatin1Char('9')),
+                       QLatin1Char('1') + QString(29, QLatin1Char('0')), QString(200, QLatin1Char('7')),
+                       QString(24, QLatin1Char('q')) + QStringLiteral("12"), QString(23, QLatin1Char('q')) + QStringLiteral("A")};
+    for (char16_t c = 0x20; c < 0x7F; ++c)
+        titles << QString(QChar(c)) << QStringLiteral("a") + QChar(c) << QChar(c) + QStringLiteral("0");
+    const QString alphabet = QStringLiteral("0000011111999  aAbBzZ_-.,()$~") + QStringLiteral("!\"#%&'*+/:;<=>?@[\\]^`{|}");
+    QRandomGenerator random(20261213);
+    for (int i = 0; i < 3000; ++i) {
+        QString title;
+        for (int length = random.bounded(32); length > 0; --length)
+            title += alphabet.at(random.bounded(alphabet.size()));
+        titles << title;
+    }
+    return titles;
+}
+
+} // namespace
+
+// For every language it covers, of every locale Qt knows, the quick order of ASCII titles is
+// ICU's.
+void TestLinks::asciiOrderIsICUs()
+{
+    const QStringList titles = asciiTitles();
+    QSet<QString> seen;
+    int covered = 0;
+    for (const QLocale& locale : QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+        if (!AsciiOrder::covers(locale) || seen.contains(locale.bcp47Name()))
+            continue;
+        seen.insert(locale.bcp47Name());
+        ++covered;
+        const std::optional<std::vector<uint32_t>> order = Collation::order(titles, locale);
+        QVERIFY2(order, qPrintable(locale.name()));
+        QStringList expected;
+        for (const uint32_t at : *order)
+            expected << titles.at(at);
+        QStringList sorted = titles;
+        std::reverse(sorted.begin(), sorted.end());
+        QVERIFY(AsciiOrder::sort(sorted));
+        for (qsizetype i = 0; i < sorted.size(); ++i)
+            QVERIFY2(sorted.at(i) == expected.at(i),
+                     qPrintable(QStringLiteral("%1, at %2: \"%3\", ICU has \"%4\"")
+                                    .arg(locale.name())
+                                    .arg(i)
+                                    .arg(sorted.at(i), expected.at(i))));
+    }
+    QVERIFY(covered > 100);
+    for (const char* name : {"cs_CZ", "da_DK", "sr_Latn_RS", "hu_HU", "C"})
+        QVERIFY2(!AsciiOrder::covers(QLocale(QLatin1String(name))), name);
+}
+
+void TestLinks::asciiOrderRefuses_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::newRow("a letter outside ASCII") << QStringLiteral("caf\u00E9");
+    QTest::newRow("a control character") << QStringLiteral("a\tb");
+    QTest::newRow("delete") << QStringLiteral("a\u007F");
+    QTest::newRow("a number of 201 digits") << QString(201, QLatin1Char('5'));
+}
+
+// Titles the quick order does not know are left to ICU, untouched.
+void TestLinks::asciiOrderRefuses()
+{
+    QFETCH(QString, title);
+    const QStringList before{"b", title, "a"};
+    QStringList titles = before;
+    QVERIFY(!AsciiOrder::sort(titles));
+    QCOMPARE(titles, before);
+    Links::sortTitles(titles, QLocale(QStringLiteral("en_US")));
+    QCOMPARE(titles.size(), 3);
+    QCOMPARE(titles.indexOf(QStringLiteral("a")) < titles.indexOf(QStringLiteral("b")), true);
 }
 
 void TestLinks::collationFromEnvironment_data()
