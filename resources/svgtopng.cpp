@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: MIT
-// Renders one of our SVG pictures as PNGs, at build time:
+// Renders one of our SVG pictures as PNGs, or as bare pixels, at build time:
 //   svgtopng PICTURE.svg OUTPUT_PATTERN SIZE...
-// A SIZE is N (N by N pixels) or WxH; each PNG is written to OUTPUT_PATTERN with "%1" replaced
-// by "WxH", creating the folders it names.
+// A SIZE is N (N by N pixels) or WxH; each picture is written to OUTPUT_PATTERN with "%1"
+// replaced by "WxH", creating the folders it names. A pattern ending in ".rgba" writes the
+// pixels alone, row by row, as premultiplied R, G, B and A bytes: the program shows them
+// without decoding anything.
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -20,7 +23,20 @@ bool render(QSvgRenderer& svg, QSize size, const QString& file)
     QPainter painter(&image);
     svg.render(&painter);
     painter.end();
-    return QDir().mkpath(QFileInfo(file).path()) && image.save(file, "PNG");
+    if (!QDir().mkpath(QFileInfo(file).path()))
+        return false;
+    if (!file.endsWith(QLatin1String(".rgba")))
+        return image.save(file, "PNG");
+    const QImage pixels = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly))
+        return false;
+    for (int y = 0; y < pixels.height(); ++y) {
+        const auto* row = reinterpret_cast<const char*>(pixels.constScanLine(y));
+        if (out.write(row, qint64(pixels.width()) * 4) != qint64(pixels.width()) * 4)
+            return false;
+    }
+    return out.flush();
 }
 
 QSize parseSize(const QString& text)

@@ -1,17 +1,31 @@
 // SPDX-License-Identifier: MIT
 #include "icons.h"
 
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QPixmapCache>
+#include <QResource>
 
 namespace {
 
-/// Where the build put the PNG of the picture `path` (":/NAME.svg") at `pixels`:
-/// ":/rendered/NAME/WxH.png".
+/// Where the build put the pixels of the picture `path` (":/NAME.svg") at `pixels`:
+/// ":/rendered/NAME/WxH.rgba".
 QString prerenderedPath(const QString& path, QSize pixels)
 {
     const QString name = path.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0);
-    return QStringLiteral(":/rendered/%1/%2x%3.png").arg(name).arg(pixels.width()).arg(pixels.height());
+    return QStringLiteral(":/rendered/%1/%2x%3.rgba").arg(name).arg(pixels.width()).arg(pixels.height());
+}
+
+/// The picture the build rendered at `pixels`, as it is compiled in (premultiplied R, G, B,
+/// A bytes, row by row); a null pixmap when there is none of that size.
+QPixmap prerendered(const QString& resourcePath, QSize pixels)
+{
+    const QResource resource(resourcePath);
+    const qint64 bytes = qint64(pixels.width()) * pixels.height() * 4;
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression || resource.size() != bytes)
+        return {};
+    return QPixmap::fromImage(QImage(resource.data(), pixels.width(), pixels.height(), pixels.width() * 4,
+                                     QImage::Format_RGBA8888_Premultiplied));
 }
 
 QPixmap fromSvg(const QString& path, QSize pixels)
@@ -29,7 +43,7 @@ QPixmap Icons::render(const QString& path, QSize logicalSize, qreal devicePixelR
     const QString key = prerenderedPath(path, pixels);
     QPixmap pixmap;
     if (!QPixmapCache::find(key, &pixmap)) {
-        pixmap = QPixmap(key, "png");
+        pixmap = prerendered(key, pixels);
         if (pixmap.isNull())
             pixmap = fromSvg(path, pixels);
         QPixmapCache::insert(key, pixmap);
@@ -56,6 +70,12 @@ QIcon Icons::rendered(const QString& path, const QList<int>& sizes)
 QIcon Icons::program()
 {
     return rendered(QStringLiteral(":/hopmark.svg"), {16, 22, 24, 32, 48, 64});
+}
+
+void Icons::useProgramIcon()
+{
+    if (QGuiApplication::windowIcon().isNull())
+        QGuiApplication::setWindowIcon(program());
 }
 
 QIcon Icons::addItem()

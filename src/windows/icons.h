@@ -10,9 +10,10 @@
 /// pixel-aligned edges stay sharp on every screen instead of being scaled from a bitmap.
 ///
 /// The sizes the program shows on ordinary screens were rendered from the SVGs when the program
-/// was built and are compiled in as PNGs: a start needs no SVG renderer. Any other size is
-/// rendered from the SVG when it is first asked for, through Qt's SVG image plugin. Either way
-/// a picture is made once and then shared, also by the windows of a later load.
+/// was built and are compiled in as bare pixels: a start needs no SVG renderer and no image
+/// decoder. Any other size is rendered from the SVG when it is first asked for, through Qt's
+/// SVG image plugin. Either way a picture is made once and then shared, also by the windows of
+/// a later load.
 namespace Icons {
 
 /// The SVG resource `path` as a pixmap of `logicalSize` at `devicePixelRatio`.
@@ -23,6 +24,10 @@ QIcon rendered(const QString& path, const QList<int>& sizes);
 
 /// The program's icon (a sheet of paper with a paper clip), also the tray icon.
 QIcon program();
+
+/// Gives every window without an icon of its own the program's icon, unless it has one:
+/// once the list is first on screen, or before a box that comes first.
+void useProgramIcon();
 
 /// The add-link and export windows' icon (a blue disc with a white plus).
 QIcon addItem();

@@ -6,6 +6,7 @@
 #include "earlylist.h"
 #include "error.h"
 #include "errorreport.h"
+#include "icons.h"
 #include "launcher.h"
 #include "links.h"
 #include "newitem.h"
@@ -147,6 +148,7 @@ void Main::putTrayIconUp()
     if (!m_trayDue)
         return;
     m_trayDue = false;
+    Icons::useProgramIcon();
     SysTray = new Tray(m_program, this);
     SysTray->putUp();
     StartupStamps::stamp("tray");

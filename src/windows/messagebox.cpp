@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "messagebox.h"
 
+#include "icons.h"
+
 #include <QMessageBox>
 
 namespace {
@@ -30,6 +32,7 @@ void MessageBox::show(QWidget* parent, Icon icon, const QString& title, const QS
         g_handler({icon, title, text});
         return;
     }
+    Icons::useProgramIcon();
     QMessageBox box(qtIcon(icon), title, text, QMessageBox::Ok, parent);
     // Plain text: a title or URL from a book must never be taken as markup.
     box.setTextFormat(Qt::PlainText);

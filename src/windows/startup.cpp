@@ -2,7 +2,6 @@
 #include "startup.h"
 
 #include "error.h"
-#include "icons.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -109,5 +108,5 @@ void Startup::setUpApplication()
     // The windows name the fonts they were designed with; Liberation has the same metrics.
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    QGuiApplication::setWindowIcon(Icons::program());
+    // The program's icon is made once the list is on screen (Icons::useProgramIcon).
 }
