@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <cstdio>
 
@@ -30,12 +31,14 @@ int hopmark_run_program(int argc, char* argv[], SingleCopy::Start* start)
     StartupStamps::stamp("single copy");
     // No copy answered: the fonts' configuration and the folder are read on threads of their
     // own while Qt starts on this one.
-    const std::jthread fonts = Startup::loadFontConfiguration();
+    Startup::FontWarmUp fonts;
     EarlyList earlyList;
     Startup::choosePlatform();
     QApplication app(argc, argv);
     StartupStamps::stamp("application");
     Startup::setUpApplication();
+    fonts.applicationReady();
+    const auto fontsReady = qScopeGuard([&fonts] { fonts.finish(); });
     StartupStamps::stamp("set-up");
 
     // This copy answers later starts.

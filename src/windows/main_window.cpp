@@ -41,6 +41,21 @@ int pixelsFromTwips(float value)
 
 constexpr Qt::WindowFlags ToolWindowFlags = Qt::Tool | Qt::FramelessWindowHint;
 
+QFont windowFont()
+{
+    return Twips::font(QStringLiteral("MS Sans Serif"), 8.25, true);
+}
+
+QFont listFont()
+{
+    return Twips::font(QStringLiteral("Arial"), 8.25);
+}
+
+QFont stripFont()
+{
+    return Twips::font(QStringLiteral("Arial"), 14.25);
+}
+
 } // namespace
 
 Main::Main(Program& program) : QWidget(nullptr, ToolWindowFlags), m_program(program)
@@ -51,7 +66,7 @@ Main::Main(Program& program) : QWidget(nullptr, ToolWindowFlags), m_program(prog
     setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);
     // The controls set their own fonts; this is the window's.
-    setFont(Twips::font(QStringLiteral("MS Sans Serif"), 8.25, true));
+    setFont(windowFont());
 
     createControls();
 
@@ -74,15 +89,20 @@ Main::Main(Program& program) : QWidget(nullptr, ToolWindowFlags), m_program(prog
     StartupStamps::stamp("window");
 }
 
+QList<QFont> Main::fonts()
+{
+    return {stripFont(), listFont(), windowFont()};
+}
+
 void Main::createControls()
 {
-    const QFont arial = Twips::font(QStringLiteral("Arial"), 8.25);
+    const QFont arial = listFont();
     // The label lies behind every other control: it is created first, and the list, drawn
     // over its top edge, next.
     Label1 = createControl<QLabel>(this, {QStringLiteral("Label1"),
                                           QStringLiteral("Hopmark 1.5"),
                                           {-15, 1485, 2625, 375},
-                                          Twips::font(QStringLiteral("Arial"), 14.25)});
+                                          stripFont()});
     Hopmarks = createControl<LinkList>(this, {QStringLiteral("Hopmarks"), {}, {0, 0, 2535, 1500}, arial});
     WinPlus1 = createControl<PositionHandle>(this, {QStringLiteral("WinPlus1"), {}, {1740, 1575, 240, 210}},
                                              QStringLiteral(":/position.svg"));

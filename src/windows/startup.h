@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <semaphore>
 #include <thread>
 
 /// What the program sets up around its windows when it starts.
@@ -14,10 +15,32 @@ namespace Startup {
 /// -style, ...) are left to the application object.
 std::optional<int> parseCommandLine(int argc, char* argv[]);
 
-/// Loads the desktop's font configuration (fontconfig's files and caches) on a thread of its
-/// own, from the first lines of main(): the window's text needs it, a bare window would not,
-/// and the application object is built meanwhile. The thread is joined as it goes.
-std::jthread loadFontConfiguration();
+/// The fonts of the windows, made ready on a thread of its own while the main thread starts
+/// Qt and builds the main window: from the first lines of main(), the desktop's font
+/// configuration (fontconfig's files and caches); once the application object exists, Qt's
+/// list of the desktop's fonts and the fallbacks of the fonts the windows name, which Qt keeps
+/// for every thread. The main window's first paint then only opens the font files.
+class FontWarmUp {
+public:
+    FontWarmUp();
+    /// Lets the thread go on (or end, when the application was not built) and waits for it.
+    ~FontWarmUp();
+    FontWarmUp(const FontWarmUp&) = delete;
+    FontWarmUp& operator=(const FontWarmUp&) = delete;
+
+    /// The application object exists and names its fonts (setUpApplication()).
+    void applicationReady();
+    /// Waits for the thread: before the application object goes.
+    void finish();
+
+private:
+    void run();
+
+    std::binary_semaphore m_go{0};
+    bool m_applicationReady = false;
+    // Last: the thread starts once the members it uses are there.
+    std::thread m_thread;
+};
 
 /// Before the application object exists: on a Wayland session with XWayland at hand, runs
 /// on X11 instead, because Wayland never lets a window choose its own place and the window
