@@ -5,14 +5,11 @@
 
 #include "error.h"
 #include "files.h"
+#include "libxml.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStringDecoder>
-
-#include <libxml/HTMLparser.h>
-#include <libxml/parser.h>
-#include <libxml/parserInternals.h>
 
 #include <algorithm>
 #include <cstring>
@@ -70,6 +67,7 @@ constexpr qint64 wastedSearchBudget = 50'000'000;
 
 /// What the SAX callbacks build: the bookmarks so far, the anchor being read, the depth.
 struct ParseState {
+    const LibXml::Functions& xml = LibXml::functions();
     htmlParserCtxtPtr context = nullptr;
     Bookmarks::ParsedFile result;
     int depth = 0;
@@ -86,7 +84,7 @@ struct ParseState {
 void stop(ParseState& state)
 {
     state.result.cut = true;
-    xmlStopParser(state.context);
+    state.xml.stopParser(state.context);
 }
 
 /// Charges the last error's search unless an element ended after it.
@@ -103,9 +101,9 @@ QString text(const xmlChar* value)
     return value ? QString::fromUtf8(reinterpret_cast<const char*>(value)) : QString();
 }
 
-bool isAnchor(const xmlChar* name)
+bool isAnchor(const ParseState& state, const xmlChar* name)
 {
-    return name && xmlStrcasecmp(name, BAD_CAST "a") == 0;
+    return name && state.xml.strcasecmp(name, BAD_CAST "a") == 0;
 }
 
 void finishAnchor(ParseState& state)
@@ -127,12 +125,12 @@ void startElement(void* data, const xmlChar* name, const xmlChar** attributes)
         stop(state);
         return;
     }
-    if (!isAnchor(name))
+    if (!isAnchor(state, name))
         return;
     finishAnchor(state); // an anchor inside an anchor ends the first
     state.inAnchor = true;
     for (const xmlChar** at = attributes; at && at[0]; at += 2) {
-        if (xmlStrcasecmp(at[0], BAD_CAST "href") == 0) {
+        if (state.xml.strcasecmp(at[0], BAD_CAST "href") == 0) {
             state.anchor.url = text(at[1]);
             break;
         }
@@ -144,7 +142,7 @@ void endElement(void* data, const xmlChar* name)
     auto& state = *static_cast<ParseState*>(data);
     state.pendingSearch = 0;
     --state.depth;
-    if (isAnchor(name))
+    if (isAnchor(state, name))
         finishAnchor(state);
 }
 
@@ -202,8 +200,8 @@ bool isBookmarkText(const QByteArray& head)
 ParsedFile parse(const QByteArray& html)
 {
     ParseState state;
-    xmlInitParser();
-    htmlParserCtxtPtr context = htmlCreateMemoryParserCtxt(html.constData(), int(html.size()));
+    const LibXml::Functions& xml = state.xml;
+    htmlParserCtxtPtr context = xml.createMemoryParserCtxt(html.constData(), int(html.size()));
     if (!context)
         throw Error::standard(Error::FieldTooLong, QStringLiteral("no memory to read the bookmarks"));
     state.context = context;
@@ -219,15 +217,15 @@ ParsedFile parse(const QByteArray& html)
     // Browsers write UTF-8; a file that is valid UTF-8 is read as such whatever it declares.
     if (isUtf8(html)) {
         options |= HTML_PARSE_IGNORE_ENC;
-        xmlSwitchEncoding(context, XML_CHAR_ENCODING_UTF8);
+        xml.switchEncoding(context, XML_CHAR_ENCODING_UTF8);
     }
-    htmlCtxtUseOptions(context, options);
+    xml.ctxtUseOptions(context, options);
     // Errors are only counted, never printed.
     context->sax->error = parseError;
-    htmlParseDocument(context);
+    xml.parseDocument(context);
     charge(state);
     finishAnchor(state);
-    htmlFreeParserCtxt(context);
+    xml.freeParserCtxt(context);
     return std::move(state.result);
 }
 

@@ -138,6 +138,8 @@ QString standardText(qint32 number)
         return QStringLiteral("Type mismatch");
     case Error::FieldTooLong:
         return QStringLiteral("Out of string space");
+    case Error::LibraryNotLoaded:
+        return QStringLiteral("Error in loading DLL");
     case Error::BadFileName:
         return QStringLiteral("Bad file name or number");
     case Error::FileNotFound:

@@ -17,6 +17,7 @@ public:
         InvalidArgument = 5,     // "Invalid procedure call or argument"
         TypeMismatch = 13,       // "Type mismatch" (a stored value that is no number)
         FieldTooLong = 14,       // "Out of string space" (a record field over the reader's limit)
+        LibraryNotLoaded = 48,   // "Error in loading DLL" (a library a command needs is missing)
         BadFileName = 52,        // "Bad file name or number" (a title that cannot be a link)
         FileNotFound = 53,       // "File not found"
         FileAlreadyExists = 58,  // "File already exists" (a title that is a link already, or a taken name)
