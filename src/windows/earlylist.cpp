@@ -5,6 +5,7 @@
 #include "links.h"
 #include "settings.h"
 #include "startupstamps.h"
+#include "threadpriority.h"
 
 #include <QFile>
 #include <QThread>
@@ -44,6 +45,7 @@ EarlyList::~EarlyList()
 
 void EarlyList::read()
 {
+    ThreadPriority::giveWay();
     QString folder;
     try {
         folder = linkFolderPath();

@@ -3,6 +3,7 @@
 
 #include "error.h"
 #include "main_window.h"
+#include "threadpriority.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -104,6 +105,7 @@ void Startup::FontWarmUp::run()
 {
     // Fontconfig loads its configuration once per process, whichever thread asks first; Qt's
     // font database then finds it loaded.
+    ThreadPriority::giveWay();
     FcInit();
     m_go.acquire();
     if (!m_applicationReady)
