@@ -157,10 +157,15 @@ void Main::Form_Load()
     standAt(m_program.takeListPlace());
     Hopmarks->setFocus();
 
-    // The tray icon goes up once the window is first painted (paintEvent), or hidden before it
-    // ever was (hideEvent): registering it with the desktop takes a while, and the user waits
-    // for the list first.
-    m_trayDue = true;
+    // The icon of the window this one replaces stays up. Otherwise the tray icon goes up once
+    // the window is first painted (paintEvent), or hidden before it ever was (hideEvent):
+    // registering it with the desktop takes a while, and the user waits for the list first.
+    if (std::unique_ptr<Tray> kept = m_program.takeKeptTrayIcon()) {
+        kept->setParent(this);
+        SysTray = kept.release();
+    } else {
+        m_trayDue = true;
+    }
 }
 
 void Main::putTrayIconUp()
@@ -268,6 +273,14 @@ void Main::takeTrayIconDown()
     m_trayDue = false;
     delete SysTray;
     SysTray = nullptr;
+}
+
+std::unique_ptr<Tray> Main::releaseTrayIcon()
+{
+    std::unique_ptr<Tray> tray(std::exchange(SysTray, nullptr));
+    if (tray)
+        tray->setParent(nullptr);
+    return tray;
 }
 
 void Main::btnHide_Click()

@@ -4,6 +4,8 @@
 #include <QList>
 #include <QWidget>
 
+#include <memory>
+
 class FolderWatch;
 class GlyphButton;
 class LinkList;
@@ -53,6 +55,9 @@ public:
     void focusList();
     /// Takes the tray icon down as the window goes.
     void takeTrayIconDown();
+    /// The tray icon, still up, for the window that replaces this one; nothing when it is
+    /// not up yet.
+    std::unique_ptr<Tray> releaseTrayIcon();
 
 protected:
     /// A close from the window system unloads the window like any unload.

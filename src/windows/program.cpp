@@ -6,6 +6,7 @@
 #include "exporter.h"
 #include "main_window.h"
 #include "newitem.h"
+#include "tray.h"
 
 #include <QApplication>
 #include <QScopeGuard>
@@ -39,6 +40,11 @@ void Program::showMain()
         m_main = main;
     }
     m_main->showWindow();
+}
+
+std::unique_ptr<Tray> Program::takeKeptTrayIcon()
+{
+    return std::move(m_keptTrayIcon);
 }
 
 Main* Program::loadedMain() const
@@ -83,6 +89,12 @@ void Program::refreshList(const ListPlace& place)
 
 void Program::refreshListAt(const std::optional<ListPlace>& place)
 {
+    // The tray icon stays up while the window is loaded afresh: the desktop's panel never
+    // sees it go and come back (some panels would move it to their end). It goes when the new
+    // window does not load.
+    if (m_main)
+        m_keptTrayIcon = m_main->releaseTrayIcon();
+    const auto dropKeptIcon = qScopeGuard([this] { m_keptTrayIcon.reset(); });
     // Without a place of the command's, the list stands where the unload left it.
     const auto show = [this, &place] {
         if (place)

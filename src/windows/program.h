@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 class EarlyList;
@@ -13,6 +14,7 @@ class Exporter;
 class Main;
 class NewItem;
 class QWidget;
+class Tray;
 
 /// Where the list stands when the main window is loaded again: the title selected, and the
 /// list scrolled to `scroll`, or without one so far that the title shows.
@@ -74,6 +76,9 @@ public:
     Exporter& exporter();
     void unloadExporter();
 
+    /// The tray icon a list refresh kept up for the window it loads, once; else nothing.
+    std::unique_ptr<Tray> takeKeptTrayIcon();
+
     /// The link folder read while the program started, if it was.
     EarlyList* earlyList() const { return m_earlyList; }
 
@@ -103,4 +108,5 @@ private:
     QPointer<Exporter> m_exporter;
     bool m_endCheckPending = false;
     ListPlace m_listPlace;
+    std::unique_ptr<Tray> m_keptTrayIcon;
 };

@@ -103,8 +103,8 @@ expect_list_opens() {
     expect_browser_received "$last"
 }
 
-# The newest tray item that is still on the bus: every refresh of the list puts a new icon
-# up, which registers anew.
+# The newest tray item that is still on the bus: an icon that went with its window (while a
+# file dialog is up, say) registers anew when the window is loaded again.
 live_tray_item() {
     local item
     while read -r item; do

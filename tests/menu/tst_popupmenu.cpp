@@ -200,11 +200,11 @@ void TestPopupMenu::deleteLink()
     else
         QVERIFY(f.seams.messages.isEmpty());
     // Refreshed: a new main window lists the folder as it is now, with the next link
-    // selected, and has its own tray icon up in place of the old one.
+    // selected, and has taken over the tray icon, which stayed up.
     QCOMPARE(main.isNull(), refreshed);
-    QCOMPARE(icon.isNull(), refreshed);
     QVERIFY(f.main() && f.main()->isVisible());
-    QVERIFY(f.main()->findChild<QSystemTrayIcon*>(QStringLiteral("SysTray"))->isVisible());
+    QCOMPARE(f.main()->findChild<QSystemTrayIcon*>(QStringLiteral("SysTray")), icon.data());
+    QVERIFY(icon->isVisible());
     QCOMPARE(f.titles(), after);
     QCOMPARE(f.selectedTitle(), selectedAfter);
     // A deleted link waits in the trash (the test's own, under its XDG_DATA_HOME) to be put back.

@@ -29,6 +29,7 @@ private slots:
     void platformMenuCommands_data();
     void platformMenuCommands();
     void goesWithTheMainWindow();
+    void staysUpThroughARefresh();
     void upWhenHiddenBeforeItWasPainted();
     void renderedIconSizes();
 };
@@ -166,6 +167,22 @@ void TestTray::goesWithTheMainWindow()
     f.program.unloadMain();
     settle();
     QVERIFY(!icon);
+}
+
+// The list is loaded afresh after every change to the folder; the panel keeps the same icon.
+void TestTray::staysUpThroughARefresh()
+{
+    ProgramFixture f;
+    f.start();
+    QPointer<QSystemTrayIcon> icon = sysTray(f);
+    QVERIFY(icon && icon->isVisible());
+    QPointer<Main> before = f.main();
+    f.program.refreshList();
+    settle();
+    QVERIFY(!before);
+    QCOMPARE(sysTray(f), icon.data());
+    QVERIFY(icon->isVisible());
+    QCOMPARE(f.main()->findChildren<QSystemTrayIcon*>().size(), 1);
 }
 
 void TestTray::upWhenHiddenBeforeItWasPainted()
