@@ -2,11 +2,13 @@
 // Renders one of our SVG pictures as PNGs, or as bare pixels, at build time:
 //   svgtopng PICTURE.svg OUTPUT_PATTERN SIZE...
 // A SIZE is N (N by N pixels) or WxH; each picture is written to OUTPUT_PATTERN with "%1"
-// replaced by "WxH", creating the folders it names. A pattern ending in ".rgba" writes the
-// pixels alone, row by row, as premultiplied R, G, B and A bytes: the program shows them
-// without decoding anything.
+// replaced by "WxH", creating the folders it names. A pattern ending in ".argb" writes the
+// pixels alone, row by row, each a premultiplied ARGB word in little-endian order: Qt's own
+// pixel format on such machines, which the program shows from where they lie, without
+// decoding or even copying them.
 #include <QDir>
 #include <QFile>
+#include <QtEndian>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -25,18 +27,20 @@ bool render(QSvgRenderer& svg, QSize size, const QString& file)
     painter.end();
     if (!QDir().mkpath(QFileInfo(file).path()))
         return false;
-    if (!file.endsWith(QLatin1String(".rgba")))
+    if (!file.endsWith(QLatin1String(".argb")))
         return image.save(file, "PNG");
-    const QImage pixels = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    for (int y = 0; y < pixels.height(); ++y) {
-        const auto* row = reinterpret_cast<const char*>(pixels.constScanLine(y));
-        if (out.write(row, qint64(pixels.width()) * 4) != qint64(pixels.width()) * 4)
-            return false;
+    QByteArray pixels;
+    pixels.reserve(qsizetype(image.width()) * image.height() * 4);
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            char word[4];
+            qToLittleEndian<quint32>(row[x], word);
+            pixels.append(word, 4);
+        }
     }
-    return out.flush();
+    QFile out(file);
+    return out.open(QIODevice::WriteOnly) && out.write(pixels) == pixels.size() && out.flush();
 }
 
 QSize parseSize(const QString& text)

@@ -5,27 +5,40 @@
 #include <QImageReader>
 #include <QPixmapCache>
 #include <QResource>
+#include <QSysInfo>
+#include <QtEndian>
 
 namespace {
 
 /// Where the build put the pixels of the picture `path` (":/NAME.svg") at `pixels`:
-/// ":/rendered/NAME/WxH.rgba".
+/// ":/rendered/NAME/WxH.argb".
 QString prerenderedPath(const QString& path, QSize pixels)
 {
     const QString name = path.section(QLatin1Char('/'), -1).section(QLatin1Char('.'), 0, 0);
-    return QStringLiteral(":/rendered/%1/%2x%3.rgba").arg(name).arg(pixels.width()).arg(pixels.height());
+    return QStringLiteral(":/rendered/%1/%2x%3.argb").arg(name).arg(pixels.width()).arg(pixels.height());
 }
 
-/// The picture the build rendered at `pixels`, as it is compiled in (premultiplied R, G, B,
-/// A bytes, row by row); a null pixmap when there is none of that size.
+/// The picture the build rendered at `pixels`, as it is compiled in (premultiplied ARGB words
+/// in little-endian order, row by row); a null pixmap when there is none of that size.
 QPixmap prerendered(const QString& resourcePath, QSize pixels)
 {
     const QResource resource(resourcePath);
     const qint64 bytes = qint64(pixels.width()) * pixels.height() * 4;
     if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression || resource.size() != bytes)
         return {};
-    return QPixmap::fromImage(QImage(resource.data(), pixels.width(), pixels.height(), pixels.width() * 4,
-                                     QImage::Format_RGBA8888_Premultiplied));
+    // Qt's own format where words are little-endian: the pixmap shows the compiled-in pixels
+    // themselves. Elsewhere each word is turned around first.
+    QImage image(resource.data(), pixels.width(), pixels.height(), pixels.width() * 4,
+                 QImage::Format_ARGB32_Premultiplied);
+    if (QSysInfo::ByteOrder != QSysInfo::LittleEndian) {
+        image = image.copy();
+        for (int y = 0; y < image.height(); ++y) {
+            auto* row = reinterpret_cast<quint32*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                row[x] = qFromLittleEndian(row[x]);
+        }
+    }
+    return QPixmap::fromImage(image);
 }
 
 QPixmap fromSvg(const QString& path, QSize pixels)
