@@ -2,6 +2,7 @@
 #include "filedialog.h"
 
 #include "error.h"
+#include "icons.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -69,6 +70,7 @@ QString FileDialog::choose(QWidget* parent, const FileDialogSettings& settings)
         return *answer;
     }
 
+    Icons::useProgramIcon();
     QFileDialog dialog(parent, settings.title, settings.initialFolder, settings.filter);
     setKind(dialog, settings.kind);
     if (!settings.defaultSuffix.isEmpty())

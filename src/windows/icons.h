@@ -26,7 +26,9 @@ QIcon rendered(const QString& path, const QList<int>& sizes);
 QIcon program();
 
 /// Gives every window without an icon of its own the program's icon, unless it has one:
-/// once the list is first on screen, or before a box that comes first.
+/// before the first window that shows it (a box, a file dialog, the main window in the task
+/// bar). The main window, a tool window, shows none, and making the icon's sizes for the
+/// window system costs a start 0.3 MiB.
 void useProgramIcon();
 
 /// The add-link and export windows' icon (a blue disc with a white plus).

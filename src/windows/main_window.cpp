@@ -173,7 +173,6 @@ void Main::putTrayIconUp()
     if (!m_trayDue)
         return;
     m_trayDue = false;
-    Icons::useProgramIcon();
     SysTray = new Tray(m_program, this);
     SysTray->putUp();
     StartupStamps::stamp("tray");
@@ -377,6 +376,7 @@ void Main::minimizeToTaskBar()
     // bar instead, for which it must be a normal window for the while.
     const QPoint place = pos();
     m_inTaskBar = true;
+    Icons::useProgramIcon();
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
     move(place);
     showMinimized();

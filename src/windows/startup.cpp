@@ -143,5 +143,6 @@ void Startup::setUpApplication()
     // The windows name the fonts they were designed with; Liberation has the same metrics.
     QFont::insertSubstitution(QStringLiteral("Arial"), QStringLiteral("Liberation Sans"));
     QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
-    // The program's icon is made once the list is on screen (Icons::useProgramIcon).
+    // The program's icon is given to the windows that show it, when they first do
+    // (Icons::useProgramIcon).
 }
