@@ -9,7 +9,6 @@
 #include <QCommandLineParser>
 #include <QFont>
 #include <QFontMetrics>
-#include <QFontDatabase>
 #include <QTextStream>
 
 #include <cstdio>
@@ -113,9 +112,8 @@ void Startup::FontWarmUp::run()
     // Qt's font database is shared by all threads and locked while it is filled: the main
     // thread finds it filled, or waits for it instead of filling it again. Font objects of
     // this thread's own, never the windows': a font caches its engine for one thread at a time.
-    if (getenv("VARIANT_FAMILIES")) { QFontDatabase::families(); return; }
     for (const QFont& font : Main::fonts())
-        QFontMetrics(font).height(); //X
+        QFontMetrics(font).height();
 }
 
 void Startup::choosePlatform()
