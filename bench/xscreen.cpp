@@ -6,6 +6,7 @@
 #include <xcb/xtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <cstdlib>
 #include <ctime>
 #include <stdexcept>
@@ -96,10 +97,9 @@ bool XScreen::rowFilled(uint32_t window)
     return varied;
 }
 
-int64_t XScreen::waitForPaint(int width, int height, bool filled, int timeoutMs)
+int64_t XScreen::waitForDamage(int timeoutMs, const std::function<bool(uint32_t drawable, int64_t now)>& counts)
 {
-    m_traceStart = monotonicNs();
-    const int64_t deadline = m_traceStart + int64_t(timeoutMs) * 1'000'000;
+    const int64_t deadline = monotonicNs() + int64_t(timeoutMs) * 1'000'000;
     pollfd fd{xcb_get_file_descriptor(m_connection), POLLIN, 0};
     while (monotonicNs() < deadline) {
         xcb_generic_event_t* event = xcb_poll_for_event(m_connection);
@@ -110,58 +110,45 @@ int64_t XScreen::waitForPaint(int width, int height, bool filled, int timeoutMs)
             continue;
         }
         const int64_t now = monotonicNs();
+        bool counted = false;
         if ((event->response_type & 0x7f) == m_damageEvent + XCB_DAMAGE_NOTIFY) {
             auto* damaged = reinterpret_cast<xcb_damage_notify_event_t*>(event);
             xcb_damage_subtract(m_connection, damaged->damage, XCB_NONE, XCB_NONE);
-            const auto found = m_windows.find(damaged->drawable);
-            if (found != m_windows.end() && found->second.mapped && found->second.width == width &&
-                found->second.height == height) {
-                const bool counts = !filled || rowFilled(damaged->drawable);
-                if (m_trace)
-                    std::fprintf(stderr, "  paint of 0x%x at %.2f ms%s\n", unsigned(damaged->drawable),
-                                 double(now - m_traceStart) / 1e6, counts ? "" : " (list not filled)");
-                if (counts) {
-                    m_target = damaged->drawable;
-                    free(event);
-                    return now;
-                }
-            }
+            counted = counts(damaged->drawable, now);
         } else {
             handle(event);
         }
         free(event);
         xcb_flush(m_connection);
+        if (counted)
+            return now;
     }
     return 0;
 }
 
+int64_t XScreen::waitForPaint(int width, int height, bool filled, int timeoutMs)
+{
+    m_traceStart = monotonicNs();
+    return waitForDamage(timeoutMs, [&](uint32_t drawable, int64_t now) {
+        const auto found = m_windows.find(drawable);
+        if (found == m_windows.end() || !found->second.mapped || found->second.width != width ||
+            found->second.height != height)
+            return false;
+        const bool counts = !filled || rowFilled(drawable);
+        if (m_trace)
+            std::fprintf(stderr, "  paint of 0x%x at %.2f ms%s\n", unsigned(drawable), double(now - m_traceStart) / 1e6,
+                         counts ? "" : " (list not filled)");
+        if (counts)
+            m_target = drawable;
+        return counts;
+    });
+}
+
 int64_t XScreen::waitForRepaint(int timeoutMs)
 {
-    const int64_t deadline = monotonicNs() + int64_t(timeoutMs) * 1'000'000;
-    pollfd fd{xcb_get_file_descriptor(m_connection), POLLIN, 0};
-    while (m_target && monotonicNs() < deadline) {
-        xcb_generic_event_t* event = xcb_poll_for_event(m_connection);
-        if (!event) {
-            if (xcb_connection_has_error(m_connection))
-                return 0;
-            poll(&fd, 1, 10);
-            continue;
-        }
-        const int64_t now = monotonicNs();
-        bool painted = false;
-        if ((event->response_type & 0x7f) == m_damageEvent + XCB_DAMAGE_NOTIFY) {
-            auto* damaged = reinterpret_cast<xcb_damage_notify_event_t*>(event);
-            xcb_damage_subtract(m_connection, damaged->damage, XCB_NONE, XCB_NONE);
-            painted = damaged->drawable == m_target;
-        } else {
-            handle(event);
-        }
-        free(event);
-        xcb_flush(m_connection);
-        if (painted)
-            return now;
-    }
-    return 0;
+    if (!m_target)
+        return 0;
+    return waitForDamage(timeoutMs, [this](uint32_t drawable, int64_t) { return drawable == m_target; });
 }
 
 void XScreen::idle(int ms)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 
 struct xcb_connection_t;
@@ -48,6 +49,9 @@ private:
         uint32_t damage = 0;
     };
     void handle(void* event);
+    /// Handles events until a damaged drawable `counts` (told the time it came); that time,
+    /// or 0 after `timeoutMs`.
+    int64_t waitForDamage(int timeoutMs, const std::function<bool(uint32_t drawable, int64_t now)>& counts);
     bool rowFilled(uint32_t window);
     void fakeButton(uint8_t type, int x, int y);
 

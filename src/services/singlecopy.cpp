@@ -76,6 +76,16 @@ bool isPlainToken(const std::string& token)
     return true;
 }
 
+/// The tokens, each dropped unless it is a plain token.
+SingleCopy::Tokens plainTokens(SingleCopy::Tokens tokens)
+{
+    if (!isPlainToken(tokens.startupId))
+        tokens.startupId.clear();
+    if (!isPlainToken(tokens.activationToken))
+        tokens.activationToken.clear();
+    return tokens;
+}
+
 /// Whether `fd` is still the file at `path`: the copy that held the lock before may have
 /// removed it in the meantime, and a newer copy may lock a new file of that name.
 bool isStillThere(int fd, const std::string& path)
@@ -167,12 +177,7 @@ bool isOwnPeer(int fd)
 
 Tokens tokensFromEnvironment()
 {
-    Tokens tokens{environment("DESKTOP_STARTUP_ID"), environment("XDG_ACTIVATION_TOKEN")};
-    if (!isPlainToken(tokens.startupId))
-        tokens.startupId.clear();
-    if (!isPlainToken(tokens.activationToken))
-        tokens.activationToken.clear();
-    return tokens;
+    return plainTokens({environment("DESKTOP_STARTUP_ID"), environment("XDG_ACTIVATION_TOKEN")});
 }
 
 std::string showRequest(const Tokens& tokens)
@@ -204,10 +209,7 @@ bool readShowRequest(std::string_view line, Tokens& tokens)
         else if (field.starts_with(activationTokenField))
             tokens.activationToken = valueOf(activationTokenField);
     }
-    if (!isPlainToken(tokens.startupId))
-        tokens.startupId.clear();
-    if (!isPlainToken(tokens.activationToken))
-        tokens.activationToken.clear();
+    tokens = plainTokens(tokens);
     return true;
 }
 

@@ -71,11 +71,29 @@ qsizetype key(const QString& title, unsigned char* out, qsizetype room)
     return length;
 }
 
-std::vector<unsigned char> wholeKey(const QString& title)
+int compareKeys(const unsigned char* x, qsizetype m, const unsigned char* y, qsizetype n)
 {
-    std::vector<unsigned char> bytes(size_t(title.size()) * 2 + 2);
-    bytes.resize(size_t(key(title, bytes.data(), qsizetype(bytes.size()))));
-    return bytes;
+    const int order = std::memcmp(x, y, size_t(std::min(m, n)));
+    return order != 0 ? order : int(m > n) - int(m < n);
+}
+
+/// The order of two titles by their whole keys, where their beginnings did not decide. A
+/// title that is a file name (255 bytes at most) has a key that fits on the stack: a sort
+/// of many titles alike far into their text makes no block of memory per comparison.
+int compareWhole(const QString& a, const QString& b)
+{
+    constexpr qsizetype Room = 512;
+    unsigned char x[Room];
+    unsigned char y[Room];
+    const qsizetype m = key(a, x, Room);
+    const qsizetype n = key(b, y, Room);
+    if (m <= Room && n <= Room)
+        return compareKeys(x, m, y, n);
+    // A key is at most twice its title and one byte more.
+    std::vector<unsigned char> longX(size_t(a.size()) * 2 + 2);
+    std::vector<unsigned char> longY(size_t(b.size()) * 2 + 2);
+    return compareKeys(longX.data(), key(a, longX.data(), qsizetype(longX.size())), longY.data(),
+                       key(b, longY.data(), qsizetype(longY.size())));
 }
 
 } // namespace
@@ -114,10 +132,7 @@ bool sort(QStringList& titles)
         entries[size_t(i)] = TitleSort::entry(bytes, int(whole ? length : TitleSort::Entry::Size), whole, quint32(i));
     }
     TitleSort::sort(titles, entries, [&titles](const TitleSort::Entry& a, const TitleSort::Entry& b) {
-        const std::vector<unsigned char> x = wholeKey(titles.at(a.index));
-        const std::vector<unsigned char> y = wholeKey(titles.at(b.index));
-        const int order = std::memcmp(x.data(), y.data(), std::min(x.size(), y.size()));
-        return order != 0 ? order : int(x.size() > y.size()) - int(x.size() < y.size());
+        return compareWhole(titles.at(a.index), titles.at(b.index));
     });
     return true;
 }

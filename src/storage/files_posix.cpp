@@ -4,6 +4,7 @@
 #include "files.h"
 
 #include "error.h"
+#include "descriptor.h"
 #include "fileerror.h"
 #include "files_common.h"
 #include "trash.h"
@@ -29,37 +30,6 @@
 
 namespace {
 
-/// A file descriptor that is closed however the function holding it ends.
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-    /// Closes it now; false (errno set) when the close reports a failed write.
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-    /// Hands the descriptor over to a new owner.
-    int release()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-
-private:
-    int m_fd;
-};
-
 /// The temporary file of a write to `path`: hidden, so the list never shows it, short, so
 /// that a title as long as the file system allows can still be replaced, and the same for
 /// every write of that path, so that the leftover of a killed write is found by the next.
@@ -81,22 +51,6 @@ int createTemporary(const QByteArray& temporary)
         fd = ::open(temporary.constData(), flags, 0666);
     }
     return fd;
-}
-
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    const char* at = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, at, size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        at += written;
-        left -= written;
-    }
-    return true;
 }
 
 enum class Sync { Now, Later };

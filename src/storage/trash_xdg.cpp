@@ -3,6 +3,7 @@
 // Path unescaped, so a file manager restores a title holding "%41" under another name.
 #include "trash.h"
 
+#include "descriptor.h"
 #include "error.h"
 #include "fileerror.h"
 
@@ -20,23 +21,6 @@
 #include <unistd.h>
 
 namespace {
-
-/// A folder's descriptor, closed however the function holding it ends.
-class Folder {
-public:
-    explicit Folder(int fd) : m_fd(fd) {}
-    ~Folder()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Folder(const Folder&) = delete;
-    Folder& operator=(const Folder&) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 /// The folder `name` in `parent`, made (0700, as the trash's folders are) when it is missing:
 /// a real folder, never a symbolic link. -1 when there is none to use.
@@ -97,20 +81,6 @@ QByteArray record(const QString& path)
     return "[Trash Info]\nPath=" + Trash::escapedPath(path) + "\nDeletionDate=" + date.toLatin1() + '\n';
 }
 
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        done += written;
-    }
-    return true;
-}
-
 /// Creates the record `name` in `info`, never over another one. 0, EEXIST when the name is
 /// taken, or the errno of the failure; nothing is left behind then.
 int createRecord(int info, const QByteArray& name, const QByteArray& bytes)
@@ -144,10 +114,10 @@ std::optional<Trashed> put(const QString& path)
     if (dataHome.isEmpty() || QDir::isRelativePath(dataHome))
         return std::nullopt;
     const QByteArray trashFolder = QFile::encodeName(dataHome) + "/Trash";
-    const Folder data(::open(QFile::encodeName(dataHome).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    const Folder trash(data.get() < 0 ? -1 : openFolder(data.get(), "Trash"));
-    const Folder files(trash.get() < 0 ? -1 : openFolder(trash.get(), "files"));
-    const Folder info(files.get() < 0 ? -1 : openFolder(trash.get(), "info"));
+    const Descriptor data(::open(QFile::encodeName(dataHome).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const Descriptor trash(data.get() < 0 ? -1 : openFolder(data.get(), "Trash"));
+    const Descriptor files(trash.get() < 0 ? -1 : openFolder(trash.get(), "files"));
+    const Descriptor info(files.get() < 0 ? -1 : openFolder(trash.get(), "info"));
     if (info.get() < 0)
         return std::nullopt;
 

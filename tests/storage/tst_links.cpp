@@ -700,6 +700,12 @@ QStringList asciiTitles()
                        "ch", "h", "i", "aa", "z", "ll", "dz", "ij", "y", QString(30, QLatin1Char('9')),
                        QLatin1Char('1') + QString(29, QLatin1Char('0')), QString(200, QLatin1Char('7')),
                        QString(24, QLatin1Char('q')) + QStringLiteral("12"), QString(23, QLatin1Char('q')) + QStringLiteral("A")};
+    // Longer than any file name, alike far into their keys (where the exact text would order
+    // them otherwise: by case, "_" after capitals).
+    for (const char* end : {"1", "a", "B", "_", "-"}) {
+        titles << QString(300, QLatin1Char('q')) + QLatin1String(end) << QString(300, QLatin1Char('Q')) + QLatin1String(end)
+               << QStringLiteral("0a").repeated(150) + QLatin1String(end);
+    }
     for (char16_t c = 0x20; c < 0x7F; ++c)
         titles << QString(QChar(c)) << QStringLiteral("a") + QChar(c) << QChar(c) + QStringLiteral("0");
     const QString alphabet = QStringLiteral("0000011111999  aAbBzZ_-.,()$~") + QStringLiteral("!\"#%&'*+/:;<=>?@[\\]^`{|}");
