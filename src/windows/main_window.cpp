@@ -309,13 +309,7 @@ void Main::Hopmarks_DblClick()
             url = Links::readLinkUrl(linkFolderPath(setup), selectedTitle());
             browser = readBrowser(settings);
         } catch (const Error& error) {
-            if (error.number() != Error::FileNotFound) {
-                ErrorReport::general(error, this);
-                return;
-            }
-            // Another program deleted the link: passed over, and the list is read again so
-            // that its title goes too.
-            refreshAfterVanishedLink();
+            linkUnreadable(error);
             return;
         }
         try {
@@ -336,14 +330,15 @@ void Main::Hopmarks_DblClick()
     });
 }
 
-void Main::refreshAfterVanishedLink()
+void Main::linkUnreadable(const Error& error)
 {
-    try {
-        m_program.refreshList();
-    } catch (const Error& error) {
-        // The list is back, but the position could not be stored.
-        ErrorReport::general(error, m_program.loadedMain());
+    if (error.number() != Error::FileNotFound) {
+        ErrorReport::general(error, this);
+        return;
     }
+    // Another program deleted the link: passed over, and the list is read again so that its
+    // title goes too.
+    refreshAt(std::nullopt);
 }
 
 void Main::Hopmarks_MouseDown(const QPoint& globalPos)

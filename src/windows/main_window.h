@@ -5,7 +5,9 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
+class Error;
 class FolderWatch;
 class GlyphButton;
 class LinkList;
@@ -70,7 +72,9 @@ private:
     void btnHide_Click();
     void btnDie_Click();
     void Hopmarks_DblClick();
-    void refreshAfterVanishedLink();
+    /// A link the list shows could not be read: one another program deleted is passed over
+    /// and the list read again; anything else is reported.
+    void linkUnreadable(const Error& error);
     void Hopmarks_MouseDown(const QPoint& globalPos);
     void standAt(const ListPlace& place);
 
@@ -82,7 +86,9 @@ private:
     void Hopmarks_Paste();
     void Hopmarks_DeleteKey();
     void addLinks(const QList<Bookmarks::Bookmark>& links);
-    void refreshAt(const ListPlace& place);
+    /// Loads the window afresh, the list standing at `place`, or where it stood; a failure
+    /// to store the position is reported.
+    void refreshAt(const std::optional<ListPlace>& place);
 
     void createControls();
     void putTrayIconUp();

@@ -70,7 +70,7 @@ void Main::addLinks(const QList<Bookmarks::Bookmark>& links)
             MessageBox::show(this, MessageBox::Icon::Information, QStringLiteral("Hopmark"),
                              QStringLiteral("Only http, https, ftp and file links can be added."));
         if (!first.isEmpty())
-            refreshAt({first, std::nullopt});
+            refreshAt(ListPlace{first, std::nullopt});
     });
 }
 
@@ -85,10 +85,7 @@ void Main::Hopmarks_Copy()
             const SettingsKey setup = SettingsKey::open(Keys::WindowsSetup);
             url = Links::readLinkUrl(linkFolderPath(setup), title);
         } catch (const Error& error) {
-            if (error.number() == Error::FileNotFound)
-                refreshAfterVanishedLink();
-            else
-                ErrorReport::general(error, this);
+            linkUnreadable(error);
             return;
         }
         auto* data = new QMimeData;
@@ -110,7 +107,7 @@ void Main::Hopmarks_AfterLabelEdit(const QString& title, const QString& newTitle
             ErrorReport::addLink(error, this);
             return;
         }
-        refreshAt({newTitle, std::nullopt});
+        refreshAt(ListPlace{newTitle, std::nullopt});
     });
 }
 
@@ -119,10 +116,13 @@ void Main::Hopmarks_DeleteKey()
     m_program.newItem().mnuDel_Click();
 }
 
-void Main::refreshAt(const ListPlace& place)
+void Main::refreshAt(const std::optional<ListPlace>& place)
 {
     try {
-        m_program.refreshList(place);
+        if (place)
+            m_program.refreshList(*place);
+        else
+            m_program.refreshList();
     } catch (const Error& error) {
         // The list is back, but the position could not be stored.
         ErrorReport::general(error, m_program.loadedMain());
