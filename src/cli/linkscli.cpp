@@ -4,6 +4,7 @@
 #include "bookmarks.h"
 #include "books.h"
 #include "error.h"
+#include "files.h"
 #include "launcher.h"
 #include "links.h"
 #include "records.h"
@@ -104,23 +105,13 @@ QByteArray readStandardInput()
     QFile in;
     if (!in.open(0, QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw Error::forFile(Error::PathFileAccess, name);
-    constexpr qint64 limit = Bookmarks::maxFileBytes;
-    constexpr qint64 chunk = 64 * 1024;
-    QByteArray bytes;
-    for (;;) {
-        const qsizetype at = bytes.size();
-        bytes.resize(at + chunk);
-        const qint64 got = in.read(bytes.data() + at, chunk);
-        if (got < 0)
-            throw Error::forFile(Error::PathFileAccess, name + QStringLiteral(" (") + in.errorString() + u')');
-        bytes.resize(at + got);
-        if (got == 0)
-            return bytes;
-        if (bytes.size() > limit)
-            throw Error::standard(
-                Error::FieldTooLong,
-                QStringLiteral("%1 is larger than %2 MiB, too large to import").arg(name).arg(limit >> 20));
-    }
+    bool more = false;
+    QByteArray bytes = Files::readHead(in, name, Bookmarks::maxFileBytes, &more);
+    if (more)
+        throw Error::standard(Error::FieldTooLong, QStringLiteral("%1 is larger than %2 MiB, too large to import")
+                                                       .arg(name)
+                                                       .arg(Bookmarks::maxFileBytes >> 20));
+    return bytes;
 }
 
 /// The import of what came on standard input: a bookmark file or a book, as its content says.

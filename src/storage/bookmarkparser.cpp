@@ -19,27 +19,6 @@ namespace {
 /// The anchor text kept for a title: far more than a link title can hold, but bounded.
 constexpr qsizetype maxTitleChars = 16 * 1024;
 
-/// At most `limit` bytes of the file; `more` tells whether it holds more. Read in chunks, so
-/// that a small file costs no more than its size.
-QByteArray readHead(QFile& file, const QString& path, qint64 limit, bool* more)
-{
-    constexpr qint64 chunk = 64 * 1024;
-    QByteArray bytes;
-    while (bytes.size() <= limit) {
-        const qsizetype at = bytes.size();
-        bytes.resize(at + std::min(chunk, limit + 1 - at));
-        const qint64 got = file.read(bytes.data() + at, bytes.size() - at);
-        if (got < 0)
-            throw Error::forFile(Error::PathFileAccess, QDir::toNativeSeparators(path));
-        bytes.resize(at + got);
-        if (got == 0)
-            break;
-    }
-    *more = bytes.size() > limit;
-    bytes.truncate(limit);
-    return bytes;
-}
-
 bool isBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f';
@@ -180,7 +159,7 @@ bool isBookmarkFile(const QString& path)
         QFile file;
         Files::openRegular(file, path);
         bool more = false;
-        head = readHead(file, path, 4096, &more);
+        head = Files::readHead(file, path, 4096, &more);
     } catch (const Error&) {
         return false;
     }
@@ -234,7 +213,7 @@ ParsedFile readFile(const QString& path)
     QFile file;
     Files::openRegular(file, path);
     bool more = false;
-    const QByteArray bytes = readHead(file, path, maxFileBytes, &more);
+    const QByteArray bytes = Files::readHead(file, path, maxFileBytes, &more);
     if (more)
         throw Error::standard(Error::FieldTooLong,
                               QStringLiteral("%1 is larger than %2 MiB, too large for a bookmark file")

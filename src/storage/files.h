@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class QFile;
+class QIODevice;
 
 /// The few file operations storage is built on. Every failure throws an Error naming the file
 /// (see fileError()).
@@ -75,6 +76,11 @@ private:
 /// folder, pipe or device is refused with Error::PathFileAccess before a read could block
 /// on it or never end.
 void openRegular(QFile& file, const QString& path);
+
+/// At most `limit` bytes of the open `file` (named `path` in an error); `more` tells whether
+/// it holds more. Read in chunks, so that a small file costs no more than its size, and a
+/// stream without end no more than the limit.
+QByteArray readHead(QIODevice& file, const QString& path, qint64 limit, bool* more);
 
 /// Deletes the file `path`; a symbolic link is deleted itself, not what it points to.
 void remove(const QString& path);

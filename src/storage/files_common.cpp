@@ -1,10 +1,36 @@
 // SPDX-License-Identifier: MIT
 #include "files_common.h"
 
+#include "error.h"
+#include "files.h"
+
 #include <QDir>
 #include <QFileInfo>
+#include <QIODevice>
+
+#include <algorithm>
 
 namespace Files {
+
+QByteArray readHead(QIODevice& file, const QString& path, qint64 limit, bool* more)
+{
+    constexpr qint64 chunk = 64 * 1024;
+    QByteArray bytes;
+    while (bytes.size() <= limit) {
+        const qsizetype at = bytes.size();
+        bytes.resize(at + std::min(chunk, limit + 1 - at));
+        const qint64 got = file.read(bytes.data() + at, bytes.size() - at);
+        if (got < 0)
+            throw Error::forFile(Error::PathFileAccess,
+                                 QDir::toNativeSeparators(path) + QStringLiteral(" (") + file.errorString() + u')');
+        bytes.resize(at + got);
+        if (got == 0)
+            break;
+    }
+    *more = bytes.size() > limit;
+    bytes.truncate(limit);
+    return bytes;
+}
 
 /// Whether there is anything at `path` (a folder's path may end in a separator).
 bool isSomething(QString path)
