@@ -1,11 +1,16 @@
 // SPDX-License-Identifier: MIT
 // The benchmark's yardstick: a bare Qt Widgets window of the main window's size and flags, built
 // like Hopmark, that does nothing but paint its background. A double click starts the program
-// given as the first argument with posix_spawn, as the floor for opening a link from a window.
+// given as the last argument with posix_spawn, as the floor for opening a link from a window.
+// With --text it also draws ten lines of text in the application's font, the least that any
+// window showing a list of titles does: its start-up is the floor of a window that shows text.
 #include "startupstamps.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QWidget>
+
+#include <cstring>
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,7 +21,8 @@ namespace {
 
 class BareWindow : public QWidget {
 public:
-    explicit BareWindow(const char* browser) : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), m_browser(browser)
+    BareWindow(const char* browser, bool text)
+        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint), m_browser(browser), m_text(text)
     {
         setFixedSize(169, 124);
     }
@@ -28,6 +34,12 @@ protected:
         if (!m_painted)
             StartupStamps::stamp("paint");
         m_painted = true;
+        if (!m_text)
+            return;
+        QPainter painter(this);
+        const int line = painter.fontMetrics().height();
+        for (int i = 0; i < 10; ++i)
+            painter.drawText(2, line * (i + 1), QStringLiteral("Example link %1").arg(i + 1));
     }
 
     void mouseDoubleClickEvent(QMouseEvent*) override
@@ -43,6 +55,7 @@ protected:
 
 private:
     const char* m_browser;
+    bool m_text;
     bool m_painted = false;
 };
 
@@ -54,7 +67,9 @@ int main(int argc, char* argv[])
     StartupStamps::stamp("main");
     QApplication app(argc, argv);
     StartupStamps::stamp("application");
-    BareWindow window(argc > 1 ? argv[1] : nullptr);
+    const bool text = argc > 1 && std::strcmp(argv[1], "--text") == 0;
+    const int browserAt = text ? 2 : 1;
+    BareWindow window(argc > browserAt ? argv[browserAt] : nullptr, text);
     StartupStamps::stamp("window");
     window.move(80, 20);
     window.show();

@@ -35,8 +35,8 @@ struct Programs {
     QByteArray hopmark, setup, bare, refresh, browser, peakrun;
 };
 
-/// One round: every subject once, the bare window twice (its second run shows the noise),
-/// spread so that a slow spell of the machine is shared out.
+/// One round: every subject once, the bare window twice (its second run shows the noise) and
+/// once drawing text, spread so that a slow spell of the machine is shared out.
 void round(XScreen& screen, const Programs& programs, const std::vector<std::unique_ptr<Store>>& stores,
            Figures& figures)
 {
@@ -48,6 +48,8 @@ void round(XScreen& screen, const Programs& programs, const std::vector<std::uni
                                              store.links() > 0, programs.browser));
         if (i == 2)
             figures.bareAgain.push_back(measure(screen, {programs.bare}, plain, false, false, programs.browser));
+        if (i == 3)
+            figures.bareText.push_back(measure(screen, {programs.bare, "--text"}, plain, false, false, programs.browser));
     }
     figures.spawnFloorMs.push_back(spawnFloorMs(programs.browser));
 }

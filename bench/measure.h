@@ -31,6 +31,7 @@ struct Figures {
     explicit Figures(size_t stores) : hopmark(stores), refresh(stores) {}
     std::vector<Run> bare;
     std::vector<Run> bareAgain;
+    std::vector<Run> bareText; // the bare window drawing ten lines of text
     std::vector<std::vector<Run>> hopmark; // by store
     std::vector<double> spawnFloorMs;
     std::vector<Refresh> refresh; // by store

@@ -151,11 +151,12 @@ double stepMedian(const std::vector<Run>& runs, const char* step)
 }
 
 /// Where the start-up's time goes: each step's median time after exec, for the bare window
-/// (twice: the second column is the noise) and the program at every size of store.
+/// (twice: the second column is the noise), the bare window with text and the program at every
+/// size of store.
 void printSteps(const Figures& figures, const std::vector<int>& counts)
 {
     std::printf("\nStart-up by step: ms from exec (medians; one clock, CLOCK_MONOTONIC)\n\n");
-    std::printf("%-30s %8s %8s", "step", "bare", "bare 2");
+    std::printf("%-30s %8s %8s %8s", "step", "bare", "bare 2", "text");
     for (const int links : counts)
         std::printf(" %8s", count(links).c_str());
     std::printf("\n");
@@ -170,6 +171,7 @@ void printSteps(const Figures& figures, const std::vector<int>& counts)
         std::printf("%-30s", step.label);
         cell(figures.bare);
         cell(figures.bareAgain);
+        cell(figures.bareText);
         for (size_t i = 0; i < counts.size(); ++i)
             cell(figures.hopmark[i]);
         std::printf("\n");
@@ -188,6 +190,9 @@ void printReport(const Figures& figures, const std::vector<int>& counts, int rou
     row("figure", "links", "hopmark", "bare", "ratio", "goal", "holds");
     row("noise: bare/bare, exec->paint", "", figure(bareAgain, "ms"), figure(bareStart, "ms"),
         ratio(bareAgain, bareStart), "", "");
+    const double textStart = median(figures.bareText, &Run::startMs);
+    row("floor: bare window with text", "", figure(textStart, "ms"), figure(bareStart, "ms"),
+        ratio(textStart, bareStart), "", "");
     for (size_t i = 0; i < counts.size(); ++i) {
         const double start = median(figures.hopmark[i], &Run::startMs);
         char goal[16];
@@ -232,6 +237,7 @@ void printReport(const Figures& figures, const std::vector<int>& counts, int rou
                 "of opening a link from a window. The refresh is timed inside the program (bench_refresh), beside\n"
                 "a bare window of the same size unloaded and shown again plus reading and sorting the folder's\n"
                 "names alone. A summon is a later start while a copy runs, with 10 links: it hands over to the\n"
-                "running copy and exits, and the running window comes forward.\n");
+                "running copy and exits, and the running window comes forward. The bare window with text draws\n"
+                "ten lines in the application's font and nothing else: the least any window showing titles does.\n");
     printSteps(figures, counts);
 }
