@@ -41,6 +41,7 @@ constexpr Step Steps[] = {
     {"set-up", "application set up"},
     {"window", "main window built"},
     {"settings", "settings read"},
+    {"kept copy read", "kept titles read (2nd thread)"},
     {"read", "folder read (2nd thread)"},
     {"sorted", "sorted (2nd thread)"},
     {"list", "list handed over"},
@@ -151,15 +152,15 @@ double stepMedian(const std::vector<Run>& runs, const char* step)
 }
 
 /// Where the start-up's time goes: each step's median time after exec, for the bare window
-/// (twice: the second column is the noise), the bare window with text and the program at every
-/// size of store.
+/// (twice: the second column is the noise), the bare window with text, the program at every
+/// size of store, and at the largest without the titles kept from before.
 void printSteps(const Figures& figures, const std::vector<int>& counts)
 {
     std::printf("\nStart-up by step: ms from exec (medians; one clock, CLOCK_MONOTONIC)\n\n");
     std::printf("%-30s %8s %8s %8s", "step", "bare", "bare 2", "text");
     for (const int links : counts)
         std::printf(" %8s", count(links).c_str());
-    std::printf("\n");
+    std::printf(" %8s\n", "unkept");
     for (const Step& step : Steps) {
         const auto cell = [&](const std::vector<Run>& runs) {
             const double value = stepMedian(runs, step.name);
@@ -174,6 +175,7 @@ void printSteps(const Figures& figures, const std::vector<int>& counts)
         cell(figures.bareText);
         for (size_t i = 0; i < counts.size(); ++i)
             cell(figures.hopmark[i]);
+        cell(figures.unkept);
         std::printf("\n");
     }
 }
@@ -201,12 +203,28 @@ void printReport(const Figures& figures, const std::vector<int>& counts, int rou
         row("start-up: exec->painted list", count(counts[i]), figure(start, "ms"), figure(bareStart, "ms"),
             ratio(start, bareStart), goal, holds(start > 0 && bareStart > 0, start <= most * bareStart));
     }
+    if (!figures.unkept.empty()) {
+        const double start = median(figures.unkept, &Run::startMs);
+        const double most = goalOf(counts.back()).startRatio;
+        char goal[16];
+        std::snprintf(goal, sizeof goal, "<= %.2fx", most);
+        row("start-up, nothing kept from before", count(counts.back()), figure(start, "ms"), figure(bareStart, "ms"),
+            ratio(start, bareStart), goal, holds(start > 0 && bareStart > 0, start <= most * bareStart));
+    }
     for (size_t i = 0; i < counts.size(); ++i) {
         const double peak = median(figures.hopmark[i], &Run::peakMiB);
         char goal[16];
         const double most = goalOf(counts[i]).peakMiB;
         std::snprintf(goal, sizeof goal, "<= %.0f MiB", most);
         row("peak memory (VmHWM)", count(counts[i]), figure(peak, "MiB"), figure(barePeak, "MiB"),
+            ratio(peak, barePeak), goal, holds(peak > 0, peak <= most));
+    }
+    if (!figures.unkept.empty()) {
+        const double peak = median(figures.unkept, &Run::peakMiB);
+        const double most = goalOf(counts.back()).peakMiB;
+        char goal[16];
+        std::snprintf(goal, sizeof goal, "<= %.0f MiB", most);
+        row("peak memory, nothing kept", count(counts.back()), figure(peak, "MiB"), figure(barePeak, "MiB"),
             ratio(peak, barePeak), goal, holds(peak > 0, peak <= most));
     }
     for (size_t i = 0; i < counts.size(); ++i) {
@@ -238,6 +256,8 @@ void printReport(const Figures& figures, const std::vector<int>& counts, int rou
                 "a bare window of the same size unloaded and shown again plus reading and sorting the folder's\n"
                 "names alone. A summon is a later start while a copy runs, with 10 links: it hands over to the\n"
                 "running copy and exits, and the running window comes forward. The bare window with text draws\n"
-                "ten lines in the application's font and nothing else: the least any window showing titles does.\n");
+                "ten lines in the application's font and nothing else: the least any window showing titles does.\n"
+                "A start finds the sorted titles that the start before it kept, unless the folder has changed since:\n"
+                "the rows 'nothing kept' are the first start after a change.\n");
     printSteps(figures, counts);
 }

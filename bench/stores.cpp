@@ -16,6 +16,7 @@ Store::Store(int links, const QString& setupProgram, const QString& browser) : m
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), m_dir.filePath(QStringLiteral("cache")));
     for (const QString& variable : environment.toStringList())
         m_environment << variable.toLocal8Bit();
 

@@ -2,6 +2,7 @@
 #include "collation.h"
 
 #include <unicode/ucol.h>
+#include <unicode/uversion.h>
 
 #include <algorithm>
 #include <cstring>
@@ -111,4 +112,13 @@ std::optional<std::vector<uint32_t>> Collation::order(const QStringList& names, 
         return order != 0 ? order < 0 : names.at(a) < names.at(b);
     });
     return positions;
+}
+
+QString Collation::libraryVersion()
+{
+    UVersionInfo version;
+    u_getVersion(version);
+    char text[U_MAX_VERSION_STRING_LENGTH];
+    u_versionToString(version, text);
+    return QString::fromLatin1(text);
 }

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 class QFile;
 class QIODevice;
 
@@ -29,6 +32,13 @@ enum class AtLink {
 /// killed; the temporary file of a write that never finished is removed by the next write
 /// to the same path. The file keeps the permissions it had.
 void writeWhole(const QString& path, const QByteArray& bytes, AtLink atLink);
+
+/// The next part of a file's contents; an empty part ends them.
+using Parts = std::function<QByteArray()>;
+
+/// The same with the contents handed over in parts, so that a large file is never held whole
+/// in memory.
+void writeWhole(const QString& path, const Parts& parts, AtLink atLink);
 
 /// Writes `bytes` as a new file `path`, as writeWhole() does, but never in place of a file
 /// (or anything else) of that name: Error::FileAlreadyExists when the name is taken, also when it is
@@ -101,9 +111,24 @@ void replaceIntoTrash(const QString& path, const QByteArray& bytes);
 /// The names of the regular files in `folder` (a symbolic link counts when it points to
 /// one), unsorted. Hidden names (a leading dot) are left out, and so are names that are not
 /// valid UTF-8, which no title could give. Only symbolic links and entries of unknown type
-/// are stat'ed. Error::PathNotFound when the folder is missing, Error::PermissionDenied when
-/// it cannot be read.
-QStringList regularFileNames(const QString& folder);
+/// are stat'ed; `statted`, when given, tells whether any was (such an entry can change what
+/// it is without the folder changing). Error::PathNotFound when the folder is missing,
+/// Error::PermissionDenied when it cannot be read.
+QStringList regularFileNames(const QString& folder, bool* statted = nullptr);
+
+/// What identifies a folder's entries as they stand: the folder itself (device and inode) and
+/// the times of its last change, which every entry made, removed or renamed moves.
+struct FolderStamp {
+    QByteArray identity;
+    /// The last change lies far enough back that the file system's clock has moved on since:
+    /// a change made now gives another identity, even where that clock ticks coarsely.
+    bool settled = false;
+};
+
+/// The stamp of `folder`; nothing when it is not a folder, or where its times cannot be
+/// trusted to move with every change: file systems other than the common local ones (a
+/// network one may show times cached from before a change), and systems other than Linux.
+std::optional<FolderStamp> folderStamp(const QString& folder);
 
 /// `name` as the folder's file system compares names: two names with the same key are one file.
 QString nameKey(const QString& name);

@@ -28,6 +28,11 @@
 #include <unistd.h>
 #include <utility>
 
+#ifdef Q_OS_LINUX
+#include <linux/magic.h>
+#include <sys/statfs.h>
+#endif
+
 namespace {
 
 /// The temporary file of a write to `path`: hidden, so the list never shows it, short, so
@@ -57,13 +62,22 @@ enum class Sync { Now, Later };
 
 /// Writes, syncs (unless a batch syncs later) and closes the temporary file; errno tells why
 /// when it returns false.
-bool fill(Descriptor& file, const QByteArray& bytes, const QByteArray& target, Sync sync = Sync::Now)
+bool fill(Descriptor& file, const Files::Parts& parts, const QByteArray& target, Sync sync = Sync::Now)
 {
     struct stat old;
     // The new file keeps the old one's permissions.
     if (::lstat(target.constData(), &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(file.get(), old.st_mode & 07777);
-    return writeAll(file.get(), bytes) && (sync == Sync::Later || ::fsync(file.get()) == 0) && file.close();
+    for (QByteArray part = parts(); !part.isEmpty(); part = parts())
+        if (!writeAll(file.get(), part))
+            return false;
+    return (sync == Sync::Later || ::fsync(file.get()) == 0) && file.close();
+}
+
+bool fill(Descriptor& file, const QByteArray& bytes, const QByteArray& target, Sync sync = Sync::Now)
+{
+    bool given = false;
+    return fill(file, [&] { return std::exchange(given, true) ? QByteArray() : bytes; }, target, sync);
 }
 
 QByteArray folderOf(const QByteArray& path)
@@ -140,12 +154,31 @@ QString nameOf(const char* name)
     return QString::fromUtf8(name, qsizetype(length));
 }
 
-bool isRegular(DIR* dir, const dirent* entry)
+#ifdef Q_OS_LINUX
+qint64 nanoseconds(const timespec& time)
+{
+    return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
+}
+
+/// Local file systems that give a folder new times with every change to its entries, and give
+/// them at once to every reader.
+bool keepsChangeTimes(const struct statfs& system)
+{
+    constexpr unsigned long ZfsMagic = 0x2fc12fc1;
+    constexpr unsigned long BcachefsMagic = 0xca451a4e;
+    const unsigned long type = static_cast<unsigned long>(system.f_type);
+    return type == EXT4_SUPER_MAGIC || type == XFS_SUPER_MAGIC || type == BTRFS_SUPER_MAGIC || type == TMPFS_MAGIC ||
+           type == F2FS_SUPER_MAGIC || type == ZfsMagic || type == BcachefsMagic;
+}
+#endif
+
+bool isRegular(DIR* dir, const dirent* entry, bool& statted)
 {
     if (entry->d_type == DT_REG)
         return true;
     if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
         return false;
+    statted = true;
     struct stat info;
     return ::fstatat(::dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
 }
@@ -156,6 +189,12 @@ namespace Files {
 
 void writeWhole(const QString& path, const QByteArray& bytes, AtLink atLink)
 {
+    bool given = false;
+    writeWhole(path, [&] { return std::exchange(given, true) ? QByteArray() : bytes; }, atLink);
+}
+
+void writeWhole(const QString& path, const Parts& parts, AtLink atLink)
+{
     const QString target = atLink == AtLink::Follow ? followed(path) : path;
     const QByteArray targetName = QFile::encodeName(target);
     const QByteArray temporary = temporaryPath(target);
@@ -163,7 +202,7 @@ void writeWhole(const QString& path, const QByteArray& bytes, AtLink atLink)
     if (file.get() < 0)
         throw fileError(path, errno);
     // rename() replaces a symbolic link at the target itself; it never writes through it.
-    if (!fill(file, bytes, targetName) || ::rename(temporary.constData(), targetName.constData()) != 0) {
+    if (!fill(file, parts, targetName) || ::rename(temporary.constData(), targetName.constData()) != 0) {
         const int cause = errno;
         ::unlink(temporary.constData());
         throw fileError(path, cause);
@@ -347,8 +386,9 @@ void replaceIntoTrash(const QString& path, const QByteArray& bytes)
     syncFolder(folderOf(target));
 }
 
-QStringList regularFileNames(const QString& folder)
+QStringList regularFileNames(const QString& folder, bool* statted)
 {
+    bool anyStatted = false;
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir) {
         if (errno == ENOTDIR && isSomething(folder))
@@ -364,7 +404,7 @@ QStringList regularFileNames(const QString& folder)
         const dirent* entry = ::readdir(dir);
         if (!entry)
             break;
-        if (entry->d_name[0] == '.' || !isRegular(dir, entry))
+        if (entry->d_name[0] == '.' || !isRegular(dir, entry, anyStatted))
             continue;
         QString name = nameOf(entry->d_name);
         if (!name.isEmpty())
@@ -372,7 +412,34 @@ QStringList regularFileNames(const QString& folder)
     }
     if (errno != 0)
         throw fileError(folder, errno);
+    if (statted)
+        *statted = anyStatted;
     return names;
+}
+
+std::optional<FolderStamp> folderStamp(const QString& folder)
+{
+#ifdef Q_OS_LINUX
+    const QByteArray path = QFile::encodeName(folder);
+    struct stat state;
+    struct statfs system;
+    if (::stat(path.constData(), &state) != 0 || !S_ISDIR(state.st_mode) || ::statfs(path.constData(), &system) != 0 ||
+        !keepsChangeTimes(system))
+        return std::nullopt;
+    FolderStamp stamp;
+    stamp.identity = QByteArray::number(quint64(state.st_dev)) + ' ' + QByteArray::number(quint64(state.st_ino)) +
+                     ' ' + QByteArray::number(nanoseconds(state.st_mtim)) + ' ' +
+                     QByteArray::number(nanoseconds(state.st_ctim));
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const qint64 changed = std::max(nanoseconds(state.st_mtim), nanoseconds(state.st_ctim));
+    // The kernel stamps changes with a clock that moves in ticks of a few milliseconds.
+    stamp.settled = nanoseconds(now) - changed >= 100'000'000;
+    return stamp;
+#else
+    Q_UNUSED(folder);
+    return std::nullopt;
+#endif
 }
 
 QString nameKey(const QString& name)

@@ -15,12 +15,19 @@
 #include <QTemporaryFile>
 
 #include <optional>
+#include <utility>
 
 #include <windows.h>
 
 namespace Files {
 
 void writeWhole(const QString& path, const QByteArray& bytes, AtLink atLink)
+{
+    bool given = false;
+    writeWhole(path, [&] { return std::exchange(given, true) ? QByteArray() : bytes; }, atLink);
+}
+
+void writeWhole(const QString& path, const Parts& parts, AtLink atLink)
 {
     const QString target = atLink == AtLink::Follow ? followed(path) : path;
     QSaveFile file(target);
@@ -29,7 +36,14 @@ void writeWhole(const QString& path, const QByteArray& bytes, AtLink atLink)
     // Unbuffered, so that a failed write shows here and not only inside commit().
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw fileError(path, file);
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
+    for (QByteArray part = parts(); !part.isEmpty(); part = parts()) {
+        if (file.write(part) != part.size()) {
+            const Error error = fileError(path, file);
+            file.cancelWriting();
+            throw error;
+        }
+    }
+    if (!file.flush()) {
         const Error error = fileError(path, file);
         file.cancelWriting();
         throw error;
@@ -122,8 +136,11 @@ void replaceIntoTrash(const QString& path, const QByteArray& bytes)
     }
 }
 
-QStringList regularFileNames(const QString& folder)
+QStringList regularFileNames(const QString& folder, bool* statted)
 {
+    // Qt's iterator stats every entry; nothing here is kept between starts (folderStamp).
+    if (statted)
+        *statted = true;
     const QFileInfo info(folder);
     if (!info.isDir() && isSomething(folder))
         throw notFolder(folder);
@@ -138,6 +155,12 @@ QStringList regularFileNames(const QString& folder)
         names.append(it.fileName());
     }
     return names;
+}
+
+std::optional<FolderStamp> folderStamp(const QString& folder)
+{
+    Q_UNUSED(folder);
+    return std::nullopt;
 }
 
 QString nameKey(const QString& name)

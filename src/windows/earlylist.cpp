@@ -29,7 +29,7 @@ bool sameTime(const timespec& a, const timespec& b)
 
 } // namespace
 
-EarlyList::EarlyList()
+EarlyList::EarlyList(qsizetype keptFrom) : m_keptFrom(keptFrom)
 {
     // Qt takes the first thread that asks for its own data as the main thread: this one asks
     // before the reader can.
@@ -51,26 +51,71 @@ void EarlyList::read()
         folder = linkFolderPath();
     } catch (...) {
         // The start-up sequence opens the settings itself and reports what is missing.
+        ready();
         return;
     }
     m_before = folderState(folder);
     clock_gettime(CLOCK_REALTIME, &m_readAt);
     m_folder = folder;
     try {
-        m_titles = Files::regularFileNames(folder);
+        const std::optional<Files::FolderStamp> stamp = Files::folderStamp(folder);
+        const TitleCache::Key key{folder, stamp ? stamp->identity : QByteArray(), Links::orderName()};
+        if (stamp) {
+            if (std::optional<QStringList> kept = TitleCache::read(TitleCache::path(), key)) {
+                m_titles = std::move(*kept);
+                m_fromKeptCopy = true;
+                StartupStamps::stamp("kept copy read");
+                ready();
+                return;
+            }
+        }
+        bool statted = false;
+        m_titles = Files::regularFileNames(folder, &statted);
         StartupStamps::stamp("read");
         Links::sortTitles(m_titles);
         StartupStamps::stamp("sorted");
+        // Shares the strings with the list, which never changes them.
+        const QStringList titles = m_titles;
+        ready();
+        keep(titles, key, stamp && stamp->settled, statted);
     } catch (...) {
         m_titles.clear();
         m_failure = std::current_exception();
+        ready();
     }
+}
+
+void EarlyList::ready()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        m_ready = true;
+    }
+    m_readyChanged.notify_all();
+}
+
+void EarlyList::keep(const QStringList& titles, const TitleCache::Key& key, bool settled, bool statted) const
+{
+    if (titles.size() < m_keptFrom) {
+        QFile::remove(TitleCache::path());
+        return;
+    }
+    // A symbolic link can come to point elsewhere without the folder changing, and a change
+    // during the read, in the same tick of the file system's clock as the one before it,
+    // would leave the stamp as it was.
+    if (!settled || statted)
+        return;
+    const std::optional<Files::FolderStamp> after = Files::folderStamp(key.folder);
+    if (after && after->identity == key.stamp)
+        TitleCache::write(TitleCache::path(), key, titles);
 }
 
 std::optional<QStringList> EarlyList::take(const QString& folder)
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_readyChanged.wait(lock, [this] { return m_ready; });
+    }
     if (m_taken || m_folder.isEmpty() || folder != m_folder)
         return std::nullopt;
     m_taken = true;

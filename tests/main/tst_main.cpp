@@ -7,12 +7,15 @@
 #include "error.h"
 #include "main_window.h"
 #include "newitem.h"
+#include "files.h"
 #include "settings.h"
+#include "titlecache.h"
 #include "tray.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListView>
@@ -51,6 +54,7 @@ private slots:
     void theFolderReadEarlyIsTheList_data();
     void theFolderReadEarlyIsTheList();
     void aChangeAfterTheEarlyReadIsShown();
+    void aLargeListIsKeptForTheNextStart();
     void unloadingTheLastWindowEndsTheProgram();
     void aHiddenLoadedWindowKeepsTheProgramRunning();
     void aListRefreshDoesNotEndTheProgram();
@@ -565,6 +569,69 @@ void TestMain::aChangeAfterTheEarlyReadIsShown()
 
     program.showMain();
     QTRY_COMPARE(titlesOf(program), (QStringList{"First", "Second"}));
+}
+
+namespace {
+
+/// The titles of one start's early read, and whether they came from the copy kept before.
+std::pair<QStringList, bool> startWith(qsizetype keptFrom)
+{
+    EarlyList earlyList(keptFrom);
+    const std::optional<QStringList> titles = earlyList.take(linkFolderPath());
+    return {titles.value_or(QStringList{"(none)"}), earlyList.fromKeptCopy()};
+}
+
+/// Waits until a change made now would give the folder another stamp.
+void settleFolder(const QString& folder)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!Files::folderStamp(folder)->settled && waited.elapsed() < 2000)
+        QTest::qSleep(20);
+}
+
+} // namespace
+
+// A large list is kept for the next start, which shows it without reading the folder as long
+// as the folder and the order are what they were; otherwise the folder is read and the copy
+// written afresh. A list below the size worth keeping drops the copy.
+void TestMain::aLargeListIsKeptForTheNextStart()
+{
+    ProgramFixture f;
+    f.env.provision();
+    const QString folder = f.env.linkFolder();
+    if (!Files::folderStamp(folder))
+        QSKIP("the temporary folder's file system keeps no trusted change times");
+    for (const char* name : {"beta", "Alpha", "gamma"})
+        f.env.putLinkFile(name, "\"http://x/\"\r\n");
+    const QStringList three{"Alpha", "beta", "gamma"};
+    // Changed just now: a change in the same tick of the clock could hide from the stamp.
+    QCOMPARE(startWith(1), std::make_pair(three, false));
+    QVERIFY(!QFile::exists(TitleCache::path()));
+    settleFolder(folder);
+    QCOMPARE(startWith(1), std::make_pair(three, false));
+    QVERIFY(QFile::exists(TitleCache::path()));
+    QCOMPARE(startWith(1), std::make_pair(three, true));
+
+    {
+        const QByteArray old = qgetenv("LC_ALL");
+        const bool wasSet = qEnvironmentVariableIsSet("LC_ALL");
+        qputenv("LC_ALL", "cs_CZ.UTF-8");
+        const auto restore = qScopeGuard([&] { wasSet ? qputenv("LC_ALL", old) : qunsetenv("LC_ALL"); });
+        QCOMPARE(startWith(1), std::make_pair(three, false));
+    }
+    QCOMPARE(startWith(1), std::make_pair(three, false));
+
+    f.env.putLinkFile("delta", "\"http://x/\"\r\n");
+    const QStringList four{"Alpha", "beta", "delta", "gamma"};
+    QCOMPARE(startWith(1), std::make_pair(four, false));
+    settleFolder(folder);
+    QCOMPARE(startWith(1), std::make_pair(four, false));
+    QCOMPARE(startWith(1), std::make_pair(four, true));
+
+    QVERIFY(QFile::remove(folder + "delta"));
+    QCOMPARE(startWith(5), std::make_pair(three, false));
+    QVERIFY(!QFile::exists(TitleCache::path()));
 }
 
 void TestMain::unloadingTheLastWindowEndsTheProgram()

@@ -12,33 +12,26 @@
 #include <cstdio>
 
 TestEnvironment::TestEnvironment()
-    : m_oldConfig(qgetenv("XDG_CONFIG_HOME")), m_oldData(qgetenv("XDG_DATA_HOME")),
-      m_configWasSet(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")),
-      m_dataWasSet(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
 {
     QVERIFY2(m_dir.isValid(), "no temporary folder");
     QDir(root()).mkpath(QStringLiteral("config"));
     QDir(root()).mkpath(QStringLiteral("data"));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(configHome()));
-    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome()));
+    const std::pair<const char*, QString> homes[] = {
+        {"XDG_CONFIG_HOME", configHome()}, {"XDG_DATA_HOME", dataHome()}, {"XDG_CACHE_HOME", cacheHome()}};
+    for (const auto& [name, path] : homes) {
+        m_saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+        qputenv(name, QFile::encodeName(path));
+    }
 }
-
-namespace {
-
-void restore(const char* name, const QByteArray& value, bool wasSet)
-{
-    if (wasSet)
-        qputenv(name, value);
-    else
-        qunsetenv(name);
-}
-
-} // namespace
 
 TestEnvironment::~TestEnvironment()
 {
-    restore("XDG_CONFIG_HOME", m_oldConfig, m_configWasSet);
-    restore("XDG_DATA_HOME", m_oldData, m_dataWasSet);
+    for (const Saved& saved : m_saved) {
+        if (saved.wasSet)
+            qputenv(saved.name, saved.value);
+        else
+            qunsetenv(saved.name);
+    }
 }
 
 QString TestEnvironment::configHome() const
@@ -49,6 +42,11 @@ QString TestEnvironment::configHome() const
 QString TestEnvironment::dataHome() const
 {
     return root() + QStringLiteral("/data");
+}
+
+QString TestEnvironment::cacheHome() const
+{
+    return root() + QStringLiteral("/cache");
 }
 
 QString TestEnvironment::winDir() const

@@ -9,9 +9,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
-/// A private settings store and link folder for one test: XDG_CONFIG_HOME and XDG_DATA_HOME
-/// point into a temporary folder for as long as the object lives, so no test touches the
-/// real home.
+/// A private settings store and link folder for one test: XDG_CONFIG_HOME, XDG_DATA_HOME and
+/// XDG_CACHE_HOME point into a temporary folder for as long as the object lives, so no test
+/// touches the real home.
 class TestEnvironment {
 public:
     TestEnvironment();
@@ -22,6 +22,8 @@ public:
     QString root() const { return m_dir.path(); }
     QString configHome() const;
     QString dataHome() const;
+    /// Not made until the program keeps something there.
+    QString cacheHome() const;
     /// The WinDir that provision() stores.
     QString winDir() const;
     /// The link folder that belongs to winDir(), ending in a separator.
@@ -60,9 +62,13 @@ public:
     static QStringList entries(const QString& folder);
 
 private:
+    struct Saved {
+        const char* name;
+        QByteArray value;
+        bool wasSet;
+    };
     QTemporaryDir m_dir;
-    QByteArray m_oldConfig, m_oldData;
-    bool m_configWasSet = false, m_dataWasSet = false;
+    QList<Saved> m_saved;
 };
 
 /// The values of the settings key as the program reads and writes them, each through the key

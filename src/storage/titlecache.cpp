@@ -1,0 +1,130 @@
+// SPDX-License-Identifier: MIT
+#include "titlecache.h"
+
+#include "error.h"
+#include "files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QStringDecoder>
+
+#include <utility>
+
+namespace {
+
+// The largest file read back: a hundred thousand titles of the longest kind fill under 30 MB.
+constexpr qint64 MaxBytes = 64 * 1024 * 1024;
+constexpr qsizetype PartBytes = 64 * 1024;
+
+/// Everything before the titles but their count: fields ended by NUL, which no path, title
+/// or stamp holds.
+QByteArray header(const TitleCache::Key& key)
+{
+    return QByteArrayLiteral("Hopmark titles 1") + '\0' + key.folder.toUtf8() + '\0' + key.stamp + '\0' +
+           key.order.toUtf8() + '\0';
+}
+
+/// `bytes` as a title, or nothing when the folder could never have listed it. A separator's
+/// byte is never part of another character in UTF-8, so the bytes are looked at as they are.
+std::optional<QString> titleOf(QByteArrayView bytes)
+{
+    if (bytes.isEmpty() || bytes.front() == '.')
+        return std::nullopt;
+    unsigned char high = 0;
+    for (const char c : bytes) {
+        if (c == '/' || (c == '\\' && QDir::separator() == u'\\'))
+            return std::nullopt;
+        high |= static_cast<unsigned char>(c);
+    }
+    if (high < 0x80)
+        return QString::fromLatin1(bytes);
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString title = utf8(bytes);
+    if (utf8.hasError())
+        return std::nullopt;
+    return title;
+}
+
+/// The titles after the header: their count, then each ended by NUL, and nothing after.
+std::optional<QStringList> titlesOf(QByteArrayView rest)
+{
+    const qsizetype countEnd = rest.indexOf('\0');
+    if (countEnd <= 0 || countEnd > 10)
+        return std::nullopt;
+    bool isNumber = false;
+    const qsizetype count = rest.first(countEnd).toLongLong(&isNumber);
+    rest = rest.sliced(countEnd + 1);
+    // Each title takes two bytes at least.
+    if (!isNumber || count < 0 || count > rest.size() / 2)
+        return std::nullopt;
+    QStringList titles;
+    titles.reserve(count);
+    while (!rest.isEmpty()) {
+        const qsizetype end = rest.indexOf('\0');
+        std::optional<QString> title = end < 0 ? std::nullopt : titleOf(rest.first(end));
+        if (!title || titles.size() == count)
+            return std::nullopt;
+        titles.append(std::move(*title));
+        rest = rest.sliced(end + 1);
+    }
+    if (titles.size() != count)
+        return std::nullopt;
+    return titles;
+}
+
+} // namespace
+
+namespace TitleCache {
+
+QString path()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/hopmark/titles");
+}
+
+std::optional<QStringList> read(const QString& file, const Key& key)
+{
+    QByteArray bytes;
+    try {
+        QFile in;
+        Files::openRegular(in, file);
+        bool more = false;
+        bytes = Files::readHead(in, file, MaxBytes, &more);
+        if (more)
+            return std::nullopt;
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+    const QByteArray expected = header(key);
+    if (!bytes.startsWith(expected))
+        return std::nullopt;
+    return titlesOf(QByteArrayView(bytes).sliced(expected.size()));
+}
+
+bool write(const QString& file, const Key& key, const QStringList& titles)
+{
+    if (!QDir().mkpath(QFileInfo(file).path()))
+        return false;
+    // In parts of some 64 KiB: the whole list in one block would add to the program's peak
+    // memory, as it is written just after the list is shown.
+    QByteArray first = header(key) + QByteArray::number(titles.size()) + '\0';
+    qsizetype next = 0;
+    const auto parts = [&]() {
+        QByteArray part = std::exchange(first, {});
+        part.reserve(PartBytes + 1024);
+        for (; next < titles.size() && part.size() < PartBytes; ++next) {
+            part += titles.at(next).toUtf8();
+            part += '\0';
+        }
+        return part;
+    };
+    try {
+        Files::writeWhole(file, parts, Files::AtLink::Replace);
+    } catch (const Error&) {
+        return false;
+    }
+    return true;
+}
+
+} // namespace TitleCache
