@@ -145,6 +145,10 @@ void Main::Form_Load()
     // and the program's own commands load the window afresh.
     const QString folder = linkFolderPath(setup);
     StartupStamps::stamp("settings");
+    // The window system makes the native window while the list is filled (and, with a large
+    // list, while the folder's reader finishes): show() finds it made.
+    ensurePolished();
+    winId();
     EarlyList* early = m_program.earlyList();
     std::optional<QStringList> titles = early ? early->take(folder) : std::nullopt;
     const bool readEarly = titles.has_value();

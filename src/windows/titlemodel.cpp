@@ -12,6 +12,13 @@ void TitleModel::setTitles(QStringList titles)
     endResetModel();
 }
 
+QModelIndex TitleModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (row < 0 || row >= m_titles.size() || column != 0 || parent.isValid())
+        return QModelIndex();
+    return createIndex(row, column);
+}
+
 int TitleModel::rowCount(const QModelIndex& parent) const
 {
     return parent.isValid() ? 0 : int(m_titles.size());

@@ -17,6 +17,9 @@ public:
     void setTitles(QStringList titles);
     const QStringList& titles() const { return m_titles; }
 
+    /// QAbstractListModel's index without its checks' calls of rowCount() and columnCount(): the
+    /// view asks for the index of every row, twice, each time it lays the list out.
+    QModelIndex index(int row, int column = 0, const QModelIndex& parent = QModelIndex()) const override;
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
