@@ -2,7 +2,7 @@
 #include "collation.h"
 
 #include <unicode/ucol.h>
-#include <unicode/uversion.h>
+#include <unicode/uvernum.h>
 
 #include <algorithm>
 #include <cstring>
@@ -116,9 +116,6 @@ std::optional<std::vector<uint32_t>> Collation::order(const QStringList& names, 
 
 QString Collation::libraryVersion()
 {
-    UVersionInfo version;
-    u_getVersion(version);
-    char text[U_MAX_VERSION_STRING_LENGTH];
-    u_versionToString(version, text);
-    return QString::fromLatin1(text);
+    // Each ICU version is a library of its own name: a program built for one runs with it.
+    return QStringLiteral(U_ICU_VERSION);
 }

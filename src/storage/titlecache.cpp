@@ -85,6 +85,9 @@ QString path()
 
 std::optional<QStringList> read(const QString& file, const Key& key)
 {
+    // Most lists keep nothing: a missing file is seen without the cost of an error.
+    if (!QFileInfo::exists(file))
+        return std::nullopt;
     QByteArray bytes;
     try {
         QFile in;

@@ -8,6 +8,7 @@
 #include "threadpriority.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 
 #include <utility>
@@ -97,7 +98,9 @@ void EarlyList::ready()
 void EarlyList::keep(const QStringList& titles, const TitleCache::Key& key, bool settled, bool statted) const
 {
     if (titles.size() < m_keptFrom) {
-        QFile::remove(TitleCache::path());
+        const QString kept = TitleCache::path();
+        if (QFileInfo::exists(kept))
+            QFile::remove(kept);
         return;
     }
     // A symbolic link can come to point elsewhere without the folder changing, and a change
