@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QScopeGuard>
 
 #include <cstdio>
 
@@ -37,8 +36,6 @@ int hopmark_run_program(int argc, char* argv[], SingleCopy::Start* start)
     QApplication app(argc, argv);
     StartupStamps::stamp("application");
     Startup::setUpApplication();
-    fonts.applicationReady();
-    const auto fontsReady = qScopeGuard([&fonts] { fonts.finish(); });
     StartupStamps::stamp("set-up");
 
     // This copy answers later starts.

@@ -89,11 +89,6 @@ Main::Main(Program& program) : QWidget(nullptr, ToolWindowFlags), m_program(prog
     StartupStamps::stamp("window");
 }
 
-QList<QFont> Main::fonts()
-{
-    return {stripFont(), listFont(), windowFont()};
-}
-
 void Main::createControls()
 {
     const QFont arial = listFont();

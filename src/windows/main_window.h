@@ -32,9 +32,6 @@ class Main : public QWidget {
 public:
     explicit Main(Program& program);
 
-    /// The fonts the window and its controls show text in, new objects at every call.
-    static QList<QFont> fonts();
-
     /// The start-up sequence: places the window at the stored position, lists the link
     /// folder and has the tray icon put up once the window is on the screen. Throws Error.
     void Form_Load();

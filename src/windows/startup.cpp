@@ -2,13 +2,11 @@
 #include "startup.h"
 
 #include "error.h"
-#include "main_window.h"
 #include "threadpriority.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QFont>
-#include <QFontMetrics>
 #include <QTextStream>
 
 #include <cstdio>
@@ -79,41 +77,18 @@ std::optional<int> Startup::parseCommandLine(int argc, char* argv[])
     return 2;
 }
 
-Startup::FontWarmUp::FontWarmUp() : m_thread(&FontWarmUp::run, this) {}
+Startup::FontWarmUp::FontWarmUp()
+    : m_thread([] {
+          // Fontconfig loads its configuration once per process, whichever thread asks first.
+          ThreadPriority::giveWay();
+          FcInit();
+      })
+{
+}
 
 Startup::FontWarmUp::~FontWarmUp()
 {
-    if (!m_applicationReady)
-        m_go.release();
-    finish();
-}
-
-void Startup::FontWarmUp::finish()
-{
-    if (m_thread.joinable())
-        m_thread.join();
-}
-
-void Startup::FontWarmUp::applicationReady()
-{
-    m_applicationReady = true;
-    m_go.release();
-}
-
-void Startup::FontWarmUp::run()
-{
-    // Fontconfig loads its configuration once per process, whichever thread asks first; Qt's
-    // font database then finds it loaded.
-    ThreadPriority::giveWay();
-    FcInit();
-    m_go.acquire();
-    if (!m_applicationReady)
-        return;
-    // Qt's font database is shared by all threads and locked while it is filled: the main
-    // thread finds it filled, or waits for it instead of filling it again. Font objects of
-    // this thread's own, never the windows': a font caches its engine for one thread at a time.
-    for (const QFont& font : Main::fonts())
-        QFontMetrics(font).height();
+    m_thread.join();
 }
 
 void Startup::choosePlatform()

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <optional>
-#include <semaphore>
 #include <thread>
 
 /// What the program sets up around its windows when it starts.
@@ -15,30 +14,19 @@ namespace Startup {
 /// -style, ...) are left to the application object.
 std::optional<int> parseCommandLine(int argc, char* argv[]);
 
-/// The fonts of the windows, made ready on a thread of its own while the main thread starts
-/// Qt and builds the main window: from the first lines of main(), the desktop's font
-/// configuration (fontconfig's files and caches); once the application object exists, Qt's
-/// list of the desktop's fonts and the fallbacks of the fonts the windows name, which Qt keeps
-/// for every thread. The main window's first paint then only opens the font files.
+/// The desktop's font configuration (fontconfig's files and caches), read on a thread of its
+/// own from the first lines of main() while the main thread starts Qt, which then finds it
+/// read. Qt's own list of fonts is left to the main thread: filled on this one, it took as
+/// long and left more memory behind.
 class FontWarmUp {
 public:
     FontWarmUp();
-    /// Lets the thread go on (or end, when the application was not built) and waits for it.
+    /// Waits for the thread.
     ~FontWarmUp();
     FontWarmUp(const FontWarmUp&) = delete;
     FontWarmUp& operator=(const FontWarmUp&) = delete;
 
-    /// The application object exists and names its fonts (setUpApplication()).
-    void applicationReady();
-    /// Waits for the thread: before the application object goes.
-    void finish();
-
 private:
-    void run();
-
-    std::binary_semaphore m_go{0};
-    bool m_applicationReady = false;
-    // Last: the thread starts once the members it uses are there.
     std::thread m_thread;
 };
 
