@@ -60,9 +60,11 @@ void EarlyList::read()
     m_folder = folder;
     try {
         const std::optional<Files::FolderStamp> stamp = Files::folderStamp(folder);
-        const TitleCache::Key key{folder, stamp ? stamp->identity : QByteArray(), Links::orderName()};
-        if (stamp) {
-            if (std::optional<QStringList> kept = TitleCache::read(TitleCache::path(), key)) {
+        // Most lists keep nothing: the order's name is made only for a copy that is there.
+        const QString keptFile = TitleCache::path();
+        if (stamp && QFileInfo::exists(keptFile)) {
+            const TitleCache::Key key{folder, stamp->identity, Links::orderName()};
+            if (std::optional<QStringList> kept = TitleCache::read(keptFile, key)) {
                 m_titles = std::move(*kept);
                 m_fromKeptCopy = true;
                 StartupStamps::stamp("kept copy read");
@@ -78,7 +80,7 @@ void EarlyList::read()
         // Shares the strings with the list, which never changes them.
         const QStringList titles = m_titles;
         ready();
-        keep(titles, key, stamp && stamp->settled, statted);
+        keep(titles, stamp, statted);
     } catch (...) {
         m_titles.clear();
         m_failure = std::current_exception();
@@ -95,22 +97,22 @@ void EarlyList::ready()
     m_readyChanged.notify_all();
 }
 
-void EarlyList::keep(const QStringList& titles, const TitleCache::Key& key, bool settled, bool statted) const
+void EarlyList::keep(const QStringList& titles, const std::optional<Files::FolderStamp>& stamp, bool statted) const
 {
+    const QString keptFile = TitleCache::path();
     if (titles.size() < m_keptFrom) {
-        const QString kept = TitleCache::path();
-        if (QFileInfo::exists(kept))
-            QFile::remove(kept);
+        if (QFileInfo::exists(keptFile))
+            QFile::remove(keptFile);
         return;
     }
     // A symbolic link can come to point elsewhere without the folder changing, and a change
     // during the read, in the same tick of the file system's clock as the one before it,
     // would leave the stamp as it was.
-    if (!settled || statted)
+    if (!stamp || !stamp->settled || statted)
         return;
-    const std::optional<Files::FolderStamp> after = Files::folderStamp(key.folder);
-    if (after && after->identity == key.stamp)
-        TitleCache::write(TitleCache::path(), key, titles);
+    const std::optional<Files::FolderStamp> after = Files::folderStamp(m_folder);
+    if (after && after->identity == stamp->identity)
+        TitleCache::write(keptFile, {m_folder, stamp->identity, Links::orderName()}, titles);
 }
 
 std::optional<QStringList> EarlyList::take(const QString& folder)

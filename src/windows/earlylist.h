@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "files.h"
 #include "titlecache.h"
 
 #include <QString>
@@ -48,7 +49,7 @@ private:
     void ready();
     /// Keeps `titles`, just read and sorted, for the next start, when the folder has not
     /// changed meanwhile; or drops a kept copy that a small folder no longer needs.
-    void keep(const QStringList& titles, const TitleCache::Key& key, bool settled, bool statted) const;
+    void keep(const QStringList& titles, const std::optional<Files::FolderStamp>& stamp, bool statted) const;
 
     qsizetype m_keptFrom;
     QString m_folder;
