@@ -115,6 +115,9 @@ void replaceIntoTrash(const QString& path, const QByteArray& bytes);
 /// it is without the folder changing). Error::PathNotFound when the folder is missing,
 /// Error::PermissionDenied when it cannot be read.
 QStringList regularFileNames(const QString& folder, bool* statted = nullptr);
+/// The same names handed to `take` one at a time, without a list of them all.
+void forEachRegularFileName(const QString& folder, const std::function<void(QString&&)>& take,
+                            bool* statted = nullptr);
 
 /// What identifies a folder's entries as they stand: the folder itself (device and inode) and
 /// the times of its last change, which every entry made, removed or renamed moves.

@@ -388,6 +388,13 @@ void replaceIntoTrash(const QString& path, const QByteArray& bytes)
 
 QStringList regularFileNames(const QString& folder, bool* statted)
 {
+    QStringList names;
+    forEachRegularFileName(folder, [&names](QString&& name) { names.append(std::move(name)); }, statted);
+    return names;
+}
+
+void forEachRegularFileName(const QString& folder, const std::function<void(QString&&)>& take, bool* statted)
+{
     bool anyStatted = false;
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir) {
@@ -398,7 +405,6 @@ QStringList regularFileNames(const QString& folder, bool* statted)
         throw fileError(folder, errno);
     }
     const std::unique_ptr<DIR, int (*)(DIR*)> closer(dir, ::closedir);
-    QStringList names;
     for (;;) {
         errno = 0;
         const dirent* entry = ::readdir(dir);
@@ -408,13 +414,12 @@ QStringList regularFileNames(const QString& folder, bool* statted)
             continue;
         QString name = nameOf(entry->d_name);
         if (!name.isEmpty())
-            names.append(std::move(name));
+            take(std::move(name));
     }
     if (errno != 0)
         throw fileError(folder, errno);
     if (statted)
         *statted = anyStatted;
-    return names;
 }
 
 std::optional<FolderStamp> folderStamp(const QString& folder)

@@ -138,6 +138,13 @@ void replaceIntoTrash(const QString& path, const QByteArray& bytes)
 
 QStringList regularFileNames(const QString& folder, bool* statted)
 {
+    QStringList names;
+    forEachRegularFileName(folder, [&names](QString&& name) { names.append(std::move(name)); }, statted);
+    return names;
+}
+
+void forEachRegularFileName(const QString& folder, const std::function<void(QString&&)>& take, bool* statted)
+{
     // Qt's iterator stats every entry; nothing here is kept between starts (folderStamp).
     if (statted)
         *statted = true;
@@ -148,13 +155,11 @@ QStringList regularFileNames(const QString& folder, bool* statted)
         throw Error::forFile(Error::PathNotFound, QDir::toNativeSeparators(folder));
     if (!info.isReadable())
         throw Error::forFile(Error::PermissionDenied, QDir::toNativeSeparators(folder));
-    QStringList names;
     QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot);
     while (it.hasNext()) {
         it.next();
-        names.append(it.fileName());
+        take(it.fileName());
     }
-    return names;
 }
 
 std::optional<FolderStamp> folderStamp(const QString& folder)

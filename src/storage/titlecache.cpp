@@ -74,6 +74,22 @@ std::optional<QStringList> titlesOf(QByteArrayView rest)
     return titles;
 }
 
+/// What a set of names comes to whatever their order: two sums of a hash of each name.
+struct Digest {
+    qsizetype count = 0;
+    size_t sum = 0;
+    size_t mixedSum = 0;
+
+    void add(const QString& name)
+    {
+        const size_t hash = qHash(name, 0);
+        ++count;
+        sum += hash;
+        mixedSum += (hash ^ (hash >> 29)) * 0x9E3779B97F4A7C15ULL;
+    }
+    bool operator==(const Digest&) const = default;
+};
+
 } // namespace
 
 namespace TitleCache {
@@ -128,6 +144,27 @@ bool write(const QString& file, const Key& key, const QStringList& titles)
         return false;
     }
     return true;
+}
+
+bool keepChecked(const QString& file, const QString& folder, const QStringList& titles, const QString& order)
+{
+    const std::optional<Files::FolderStamp> before = Files::folderStamp(folder);
+    if (!before || !before->settled)
+        return false;
+    Digest listed;
+    for (const QString& title : titles)
+        listed.add(title);
+    Digest held;
+    bool statted = false;
+    try {
+        Files::forEachRegularFileName(folder, [&held](QString&& name) { held.add(name); }, &statted);
+    } catch (const Error&) {
+        return false;
+    }
+    const std::optional<Files::FolderStamp> after = Files::folderStamp(folder);
+    if (statted || !(held == listed) || !after || after->identity != before->identity)
+        return false;
+    return write(file, {folder, before->identity, order}, titles);
 }
 
 } // namespace TitleCache

@@ -38,4 +38,10 @@ std::optional<QStringList> read(const QString& file, const Key& key);
 /// when it cannot be written, and the next start reads the folder.
 bool write(const QString& file, const Key& key, const QStringList& titles);
 
+/// Keeps `titles` (in the order named `order`) for `folder` in `file` when they are the very
+/// names the folder holds, as read now, once its last change lies far enough back and
+/// nothing changed during the read; for a list read at any time, such as after a change.
+/// False when they are not, or the folder holds a symbolic link, or the write fails.
+bool keepChecked(const QString& file, const QString& folder, const QStringList& titles, const QString& order);
+
 } // namespace TitleCache

@@ -7,6 +7,7 @@
 #include "error.h"
 #include "folderwatch.h"
 #include "links.h"
+#include "program.h"
 #include "titlemodel.h"
 
 #include <QDir>
@@ -34,6 +35,7 @@ void Main::folderChanged()
         if (error.number() != Error::PathNotFound && QFileInfo(QDir::cleanPath(m_folder)).isDir())
             return;
     }
+    m_program.titleKeeper().listed(m_folder, titles);
     if (titles != m_titles->titles())
         showTitles(std::move(titles));
 }

@@ -14,7 +14,7 @@
 
 #include <utility>
 
-Program::Program(EarlyList* earlyList) : m_earlyList(earlyList) {}
+Program::Program(EarlyList* earlyList, qsizetype keptFrom) : m_earlyList(earlyList), m_titleKeeper(keptFrom) {}
 
 Program::~Program()
 {

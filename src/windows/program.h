@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "titlekeeper.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
@@ -30,8 +32,8 @@ class Program : public QObject {
     Q_OBJECT
 public:
     /// `earlyList`: the link folder as read while the program started, for the first load of
-    /// the main window.
-    explicit Program(EarlyList* earlyList = nullptr);
+    /// the main window. Lists of `keptFrom` titles or more are kept for the next start.
+    explicit Program(EarlyList* earlyList = nullptr, qsizetype keptFrom = TitleCache::KeptFrom);
     /// Destroys the windows still loaded, without their Unload: the program has ended.
     ~Program() override;
     Program(const Program&) = delete;
@@ -81,6 +83,8 @@ public:
 
     /// The link folder read while the program started, if it was.
     EarlyList* earlyList() const { return m_earlyList; }
+    /// Keeps the lists the main window reads itself for the next start.
+    TitleKeeper& titleKeeper() { return m_titleKeeper; }
 
     /// How many of the three windows are loaded.
     int loadedCount() const;
@@ -103,6 +107,7 @@ private:
     void refreshListAt(const std::optional<ListPlace>& place);
 
     EarlyList* m_earlyList;
+    TitleKeeper m_titleKeeper;
     QPointer<Main> m_main;
     QPointer<NewItem> m_newItem;
     QPointer<Exporter> m_exporter;

@@ -8,6 +8,7 @@
 #include "main_window.h"
 #include "newitem.h"
 #include "files.h"
+#include "links.h"
 #include "settings.h"
 #include "titlecache.h"
 #include "tray.h"
@@ -55,6 +56,7 @@ private slots:
     void theFolderReadEarlyIsTheList();
     void aChangeAfterTheEarlyReadIsShown();
     void aLargeListIsKeptForTheNextStart();
+    void aListReadByTheWindowIsKeptOnceTheFolderIsQuiet();
     void unloadingTheLastWindowEndsTheProgram();
     void aHiddenLoadedWindowKeepsTheProgramRunning();
     void aListRefreshDoesNotEndTheProgram();
@@ -632,6 +634,38 @@ void TestMain::aLargeListIsKeptForTheNextStart()
     QVERIFY(QFile::remove(folder + "delta"));
     QCOMPARE(startWith(5), std::make_pair(three, false));
     QVERIFY(!QFile::exists(TitleCache::path()));
+}
+
+namespace {
+
+/// The titles kept for the folder as it is now, in the user's order.
+std::optional<QStringList> keptNow(const QString& folder)
+{
+    const std::optional<Files::FolderStamp> stamp = Files::folderStamp(folder);
+    return TitleCache::read(TitleCache::path(), {folder, stamp ? stamp->identity : QByteArray(), Links::orderName()});
+}
+
+} // namespace
+
+// The lists the window reads itself, at its load and after a change to the folder, are kept
+// for the next start once the folder has been quiet for a while.
+void TestMain::aListReadByTheWindowIsKeptOnceTheFolderIsQuiet()
+{
+    ProgramFixture f;
+    f.env.provision();
+    const QString folder = f.env.linkFolder();
+    if (!Files::folderStamp(folder))
+        QSKIP("the temporary folder's file system keeps no trusted change times");
+    for (const char* name : {"beta", "Alpha"})
+        f.env.putLinkFile(name, "\"http://x/\"\r\n");
+    settleFolder(folder);
+    Program program(nullptr, 1);
+    program.showMain();
+    QTRY_COMPARE_WITH_TIMEOUT(keptNow(folder), (QStringList{"Alpha", "beta"}), 5000);
+
+    f.env.putLinkFile("gamma", "\"http://x/\"\r\n");
+    QTRY_COMPARE_WITH_TIMEOUT(keptNow(folder), (QStringList{"Alpha", "beta", "gamma"}), 5000);
+    program.unloadMain();
 }
 
 void TestMain::unloadingTheLastWindowEndsTheProgram()

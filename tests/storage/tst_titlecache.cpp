@@ -21,6 +21,8 @@ private slots:
     void passedOver_data();
     void passedOver();
     void aFailedWriteSaysSo();
+    void keptOnlyWhenTheFolderHoldsThem_data();
+    void keptOnlyWhenTheFolderHoldsThem();
     void stampFollowsTheEntries();
     void stampOnlyWhereTimesHold();
     void statsAreTold();
@@ -135,6 +137,49 @@ void TestTitleCache::aFailedWriteSaysSo()
     env.putFile(QStringLiteral("cache/hopmark"), "x");
     QVERIFY(!TitleCache::write(TitleCache::path(), key(), Titles));
     QCOMPARE(TestEnvironment::readAll(env.cacheHome() + QStringLiteral("/hopmark")), QByteArray("x"));
+}
+
+void TestTitleCache::keptOnlyWhenTheFolderHoldsThem_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("the same") << QString() << true;
+    QTest::newRow("one title fewer") << "fewer" << false;
+    QTest::newRow("another title") << "another" << false;
+    QTest::newRow("changed just now") << "just now" << false;
+    QTest::newRow("a symbolic link") << "link" << false;
+}
+
+// A list read at any time is kept only when the folder, read again once it has settled, holds
+// exactly its titles.
+void TestTitleCache::keptOnlyWhenTheFolderHoldsThem()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, kept);
+    TestEnvironment env;
+    env.provision();
+    const QString folder = env.linkFolder();
+    if (!Files::folderStamp(folder))
+        QSKIP("the temporary folder's file system keeps no trusted change times");
+    for (const QString& title : Titles)
+        env.putLinkFile(title, "\"http://x/\"\r\n");
+    QStringList titles = Titles;
+    if (change == "fewer")
+        titles.removeLast();
+    else if (change == "another")
+        titles.last() = QStringLiteral("zebra 2");
+    else if (change == "link") {
+        QVERIFY(QFile::link(folder + Titles.first(), folder + QStringLiteral("zz")));
+        titles.append(QStringLiteral("zz"));
+    }
+    if (change != "just now")
+        settle(folder);
+
+    const QString file = TitleCache::path();
+    const QString order = QStringLiteral("en-US ICU 72.1 order 1");
+    QCOMPARE(TitleCache::keepChecked(file, folder, titles, order), kept);
+    const TitleCache::Key now{folder, Files::folderStamp(folder)->identity, order};
+    QCOMPARE(TitleCache::read(file, now), kept ? std::optional<QStringList>(titles) : std::nullopt);
 }
 
 // Every entry made, removed or renamed gives the folder another stamp; a file written anew in
