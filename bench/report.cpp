@@ -117,6 +117,28 @@ const StoreGoal& goalOf(int links)
     return found != std::end(StoreGoals) ? *found : StoreGoals[std::size(StoreGoals) - 1];
 }
 
+/// Start-up to the painted list of `runs` with `links`, beside the bare window's, and its goal.
+void startRow(const char* what, int links, const std::vector<Run>& runs, double bareStart)
+{
+    const double start = median(runs, &Run::startMs);
+    const double most = goalOf(links).startRatio;
+    char goal[16];
+    std::snprintf(goal, sizeof goal, "<= %.2fx", most);
+    row(what, count(links), figure(start, "ms"), figure(bareStart, "ms"), ratio(start, bareStart), goal,
+        holds(start > 0 && bareStart > 0, start <= most * bareStart));
+}
+
+/// Peak memory of `runs` with `links`, beside the bare window's, and its goal.
+void peakRow(const char* what, int links, const std::vector<Run>& runs, double barePeak)
+{
+    const double peak = median(runs, &Run::peakMiB);
+    const double most = goalOf(links).peakMiB;
+    char goal[16];
+    std::snprintf(goal, sizeof goal, "<= %.0f MiB", most);
+    row(what, count(links), figure(peak, "MiB"), figure(barePeak, "MiB"), ratio(peak, barePeak), goal,
+        holds(peak > 0, peak <= most));
+}
+
 void printSummons(const std::vector<Summon>& summons, double bareStart, double barePeak)
 {
     const double exit = median(summons, &Summon::exitMs);
@@ -195,38 +217,14 @@ void printReport(const Figures& figures, const std::vector<int>& counts, int rou
     const double textStart = median(figures.bareText, &Run::startMs);
     row("floor: bare window with text", "", figure(textStart, "ms"), figure(bareStart, "ms"),
         ratio(textStart, bareStart), "", "");
-    for (size_t i = 0; i < counts.size(); ++i) {
-        const double start = median(figures.hopmark[i], &Run::startMs);
-        char goal[16];
-        const double most = goalOf(counts[i]).startRatio;
-        std::snprintf(goal, sizeof goal, "<= %.2fx", most);
-        row("start-up: exec->painted list", count(counts[i]), figure(start, "ms"), figure(bareStart, "ms"),
-            ratio(start, bareStart), goal, holds(start > 0 && bareStart > 0, start <= most * bareStart));
-    }
-    if (!figures.unkept.empty()) {
-        const double start = median(figures.unkept, &Run::startMs);
-        const double most = goalOf(counts.back()).startRatio;
-        char goal[16];
-        std::snprintf(goal, sizeof goal, "<= %.2fx", most);
-        row("start-up, nothing kept from before", count(counts.back()), figure(start, "ms"), figure(bareStart, "ms"),
-            ratio(start, bareStart), goal, holds(start > 0 && bareStart > 0, start <= most * bareStart));
-    }
-    for (size_t i = 0; i < counts.size(); ++i) {
-        const double peak = median(figures.hopmark[i], &Run::peakMiB);
-        char goal[16];
-        const double most = goalOf(counts[i]).peakMiB;
-        std::snprintf(goal, sizeof goal, "<= %.0f MiB", most);
-        row("peak memory (VmHWM)", count(counts[i]), figure(peak, "MiB"), figure(barePeak, "MiB"),
-            ratio(peak, barePeak), goal, holds(peak > 0, peak <= most));
-    }
-    if (!figures.unkept.empty()) {
-        const double peak = median(figures.unkept, &Run::peakMiB);
-        const double most = goalOf(counts.back()).peakMiB;
-        char goal[16];
-        std::snprintf(goal, sizeof goal, "<= %.0f MiB", most);
-        row("peak memory, nothing kept", count(counts.back()), figure(peak, "MiB"), figure(barePeak, "MiB"),
-            ratio(peak, barePeak), goal, holds(peak > 0, peak <= most));
-    }
+    for (size_t i = 0; i < counts.size(); ++i)
+        startRow("start-up: exec->painted list", counts[i], figures.hopmark[i], bareStart);
+    if (!figures.unkept.empty())
+        startRow("start-up, nothing kept from before", counts.back(), figures.unkept, bareStart);
+    for (size_t i = 0; i < counts.size(); ++i)
+        peakRow("peak memory (VmHWM)", counts[i], figures.hopmark[i], barePeak);
+    if (!figures.unkept.empty())
+        peakRow("peak memory, nothing kept", counts.back(), figures.unkept, barePeak);
     for (size_t i = 0; i < counts.size(); ++i) {
         if (counts[i] == 0)
             continue;

@@ -16,7 +16,6 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListView>
@@ -583,15 +582,6 @@ std::pair<QStringList, bool> startWith(qsizetype keptFrom)
     return {titles.value_or(QStringList{"(none)"}), earlyList.fromKeptCopy()};
 }
 
-/// Waits until a change made now would give the folder another stamp.
-void settleFolder(const QString& folder)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!Files::folderStamp(folder)->settled && waited.elapsed() < 2000)
-        QTest::qSleep(20);
-}
-
 } // namespace
 
 // A large list is kept for the next start, which shows it without reading the folder as long
@@ -610,7 +600,7 @@ void TestMain::aLargeListIsKeptForTheNextStart()
     // Changed just now: a change in the same tick of the clock could hide from the stamp.
     QCOMPARE(startWith(1), std::make_pair(three, false));
     QVERIFY(!QFile::exists(TitleCache::path()));
-    settleFolder(folder);
+    TestEnvironment::waitUntilSettled(folder);
     QCOMPARE(startWith(1), std::make_pair(three, false));
     QVERIFY(QFile::exists(TitleCache::path()));
     QCOMPARE(startWith(1), std::make_pair(three, true));
@@ -627,7 +617,7 @@ void TestMain::aLargeListIsKeptForTheNextStart()
     f.env.putLinkFile("delta", "\"http://x/\"\r\n");
     const QStringList four{"Alpha", "beta", "delta", "gamma"};
     QCOMPARE(startWith(1), std::make_pair(four, false));
-    settleFolder(folder);
+    TestEnvironment::waitUntilSettled(folder);
     QCOMPARE(startWith(1), std::make_pair(four, false));
     QCOMPARE(startWith(1), std::make_pair(four, true));
 
@@ -658,7 +648,7 @@ void TestMain::aListReadByTheWindowIsKeptOnceTheFolderIsQuiet()
         QSKIP("the temporary folder's file system keeps no trusted change times");
     for (const char* name : {"beta", "Alpha"})
         f.env.putLinkFile(name, "\"http://x/\"\r\n");
-    settleFolder(folder);
+    TestEnvironment::waitUntilSettled(folder);
     Program program(nullptr, 1);
     program.showMain();
     QTRY_COMPARE_WITH_TIMEOUT(keptNow(folder), (QStringList{"Alpha", "beta"}), 5000);

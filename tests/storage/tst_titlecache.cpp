@@ -6,7 +6,6 @@
 #include "titlecache.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTest>
 
@@ -47,15 +46,6 @@ void replace(const QString& path, const QByteArray& from, const QByteArray& to)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
-}
-
-/// Waits until a change made now would give the folder another stamp.
-void settle(const QString& folder)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (!Files::folderStamp(folder)->settled && waited.elapsed() < 2000)
-        QTest::qSleep(20);
 }
 
 } // namespace
@@ -173,7 +163,7 @@ void TestTitleCache::keptOnlyWhenTheFolderHoldsThem()
         titles.append(QStringLiteral("zz"));
     }
     if (change != "just now")
-        settle(folder);
+        TestEnvironment::waitUntilSettled(folder);
 
     const QString file = TitleCache::path();
     const QString order = QStringLiteral("en-US ICU 72.1 order 1");
@@ -194,7 +184,7 @@ void TestTitleCache::stampFollowsTheEntries()
     if (!Files::folderStamp(folder))
         QSKIP("the temporary folder's file system keeps no trusted change times");
     QVERIFY(!Files::folderStamp(folder)->settled);
-    settle(folder);
+    TestEnvironment::waitUntilSettled(folder);
     QVERIFY(Files::folderStamp(folder)->settled);
 
     QByteArray before = stamp();
@@ -210,7 +200,7 @@ void TestTitleCache::stampFollowsTheEntries()
         [&] { QVERIFY(QFile::remove(folder + QStringLiteral("c"))); },
     };
     for (const auto& change : changes) {
-        settle(folder);
+        TestEnvironment::waitUntilSettled(folder);
         before = stamp();
         change();
         QVERIFY(stamp() != before);

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "testenv.h"
 
+#include "files.h"
 #include "settings.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -186,3 +188,11 @@ void setBrowser(const QString& program)
 }
 
 } // namespace Stored
+
+void TestEnvironment::waitUntilSettled(const QString& folder)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!Files::folderStamp(folder)->settled && waited.elapsed() < 2000)
+        QTest::qSleep(20);
+}
