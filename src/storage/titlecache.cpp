@@ -115,10 +115,15 @@ std::optional<QStringList> read(const QString& file, const Key& key)
     } catch (const Error&) {
         return std::nullopt;
     }
+    return parse(bytes, key);
+}
+
+std::optional<QStringList> parse(QByteArrayView bytes, const Key& key)
+{
     const QByteArray expected = header(key);
     if (!bytes.startsWith(expected))
         return std::nullopt;
-    return titlesOf(QByteArrayView(bytes).sliced(expected.size()));
+    return titlesOf(bytes.sliced(expected.size()));
 }
 
 bool write(const QString& file, const Key& key, const QStringList& titles)

@@ -34,6 +34,9 @@ QString path();
 /// another key, or the file is not what write() makes (damaged, cut short, another program's).
 std::optional<QStringList> read(const QString& file, const Key& key);
 
+/// What read() makes of a file's bytes: the titles kept for `key`, or nothing.
+std::optional<QStringList> parse(QByteArrayView bytes, const Key& key);
+
 /// Keeps `titles` for `key` in `file` (made with its folder), replacing the file whole; false
 /// when it cannot be written, and the next start reads the folder.
 bool write(const QString& file, const Key& key, const QStringList& titles);
