@@ -9,6 +9,7 @@
 #include <QIODevice>
 
 #include <algorithm>
+#include <utility>
 
 namespace Files {
 
@@ -30,6 +31,11 @@ QByteArray readHead(QIODevice& file, const QString& path, qint64 limit, bool* mo
     *more = bytes.size() > limit;
     bytes.truncate(limit);
     return bytes;
+}
+
+Parts onePart(const QByteArray& bytes)
+{
+    return [bytes, given = false]() mutable { return std::exchange(given, true) ? QByteArray() : bytes; };
 }
 
 /// Whether there is anything at `path` (a folder's path may end in a separator).

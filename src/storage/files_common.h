@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "files.h"
+
 #include <QString>
 
 // What the platform bodies of Files (files_posix.cpp, files_windows.cpp) share.
@@ -11,5 +13,8 @@ bool isSomething(QString path);
 
 /// The file a chain of symbolic links ends at (the last name when it dangles).
 QString followed(const QString& path);
+
+/// `bytes` as the one part of a file's contents.
+Parts onePart(const QByteArray& bytes);
 
 } // namespace Files

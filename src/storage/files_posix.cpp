@@ -76,8 +76,7 @@ bool fill(Descriptor& file, const Files::Parts& parts, const QByteArray& target,
 
 bool fill(Descriptor& file, const QByteArray& bytes, const QByteArray& target, Sync sync = Sync::Now)
 {
-    bool given = false;
-    return fill(file, [&] { return std::exchange(given, true) ? QByteArray() : bytes; }, target, sync);
+    return fill(file, Files::onePart(bytes), target, sync);
 }
 
 QByteArray folderOf(const QByteArray& path)
@@ -189,8 +188,7 @@ namespace Files {
 
 void writeWhole(const QString& path, const QByteArray& bytes, AtLink atLink)
 {
-    bool given = false;
-    writeWhole(path, [&] { return std::exchange(given, true) ? QByteArray() : bytes; }, atLink);
+    writeWhole(path, onePart(bytes), atLink);
 }
 
 void writeWhole(const QString& path, const Parts& parts, AtLink atLink)

@@ -23,8 +23,7 @@ namespace Files {
 
 void writeWhole(const QString& path, const QByteArray& bytes, AtLink atLink)
 {
-    bool given = false;
-    writeWhole(path, [&] { return std::exchange(given, true) ? QByteArray() : bytes; }, atLink);
+    writeWhole(path, onePart(bytes), atLink);
 }
 
 void writeWhole(const QString& path, const Parts& parts, AtLink atLink)

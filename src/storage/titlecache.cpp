@@ -2,7 +2,6 @@
 #include "titlecache.h"
 
 #include "error.h"
-#include "files.h"
 
 #include <QDir>
 #include <QFile>
@@ -101,9 +100,6 @@ QString path()
 
 std::optional<QStringList> read(const QString& file, const Key& key)
 {
-    // Most lists keep nothing: a missing file is seen without the cost of an error.
-    if (!QFileInfo::exists(file))
-        return std::nullopt;
     QByteArray bytes;
     try {
         QFile in;
@@ -151,6 +147,17 @@ bool write(const QString& file, const Key& key, const QStringList& titles)
     return true;
 }
 
+bool keepRead(const QString& file, const QString& folder, const Files::FolderStamp& before, bool statted,
+              const QStringList& titles, const QString& order)
+{
+    // A change during the read, in the same tick of the file system's clock as the one
+    // before it, would leave the stamp as it was.
+    if (!before.settled || statted)
+        return false;
+    const std::optional<Files::FolderStamp> after = Files::folderStamp(folder);
+    return after && after->identity == before.identity && write(file, {folder, before.identity, order}, titles);
+}
+
 bool keepChecked(const QString& file, const QString& folder, const QStringList& titles, const QString& order)
 {
     const std::optional<Files::FolderStamp> before = Files::folderStamp(folder);
@@ -166,10 +173,7 @@ bool keepChecked(const QString& file, const QString& folder, const QStringList& 
     } catch (const Error&) {
         return false;
     }
-    const std::optional<Files::FolderStamp> after = Files::folderStamp(folder);
-    if (statted || !(held == listed) || !after || after->identity != before->identity)
-        return false;
-    return write(file, {folder, before->identity, order}, titles);
+    return held == listed && keepRead(file, folder, *before, statted, titles, order);
 }
 
 } // namespace TitleCache

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "files.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -41,10 +43,16 @@ std::optional<QStringList> parse(QByteArrayView bytes, const Key& key);
 /// when it cannot be written, and the next start reads the folder.
 bool write(const QString& file, const Key& key, const QStringList& titles);
 
-/// Keeps `titles` (in the order named `order`) for `folder` in `file` when they are the very
-/// names the folder holds, as read now, once its last change lies far enough back and
-/// nothing changed during the read; for a list read at any time, such as after a change.
-/// False when they are not, or the folder holds a symbolic link, or the write fails.
+/// Keeps `titles` (in the order named `order`), read from `folder` when it had the stamp
+/// `before`, when that read holds the folder as it stands: the folder's last change before
+/// the read lay far enough back, its stamp is still `before`, and no entry's type came from a
+/// stat (`statted`: a symbolic link can come to point elsewhere without the folder changing).
+/// False when it does not, or the write fails.
+bool keepRead(const QString& file, const QString& folder, const Files::FolderStamp& before, bool statted,
+              const QStringList& titles, const QString& order);
+
+/// The same for a list read at any time, such as after a change: the folder's names are read
+/// again, and `titles` kept only when they are the very same names.
 bool keepChecked(const QString& file, const QString& folder, const QStringList& titles, const QString& order);
 
 } // namespace TitleCache

@@ -60,7 +60,8 @@ void EarlyList::read()
     m_folder = folder;
     try {
         const std::optional<Files::FolderStamp> stamp = Files::folderStamp(folder);
-        // Most lists keep nothing: the order's name is made only for a copy that is there.
+        // Most lists keep nothing: a missing copy is seen without the cost of a thrown error,
+        // and the order's name is made only for a copy that is there.
         const QString keptFile = TitleCache::path();
         if (stamp && QFileInfo::exists(keptFile)) {
             const TitleCache::Key key{folder, stamp->identity, Links::orderName()};
@@ -103,16 +104,9 @@ void EarlyList::keep(const QStringList& titles, const std::optional<Files::Folde
     if (titles.size() < m_keptFrom) {
         if (QFileInfo::exists(keptFile))
             QFile::remove(keptFile);
-        return;
+    } else if (stamp) {
+        TitleCache::keepRead(keptFile, m_folder, *stamp, statted, titles, Links::orderName());
     }
-    // A symbolic link can come to point elsewhere without the folder changing, and a change
-    // during the read, in the same tick of the file system's clock as the one before it,
-    // would leave the stamp as it was.
-    if (!stamp || !stamp->settled || statted)
-        return;
-    const std::optional<Files::FolderStamp> after = Files::folderStamp(m_folder);
-    if (after && after->identity == stamp->identity)
-        TitleCache::write(keptFile, {m_folder, stamp->identity, Links::orderName()}, titles);
 }
 
 std::optional<QStringList> EarlyList::take(const QString& folder)

@@ -193,6 +193,7 @@ void TestEnvironment::waitUntilSettled(const QString& folder)
 {
     QElapsedTimer waited;
     waited.start();
-    while (!Files::folderStamp(folder)->settled && waited.elapsed() < 2000)
+    for (auto stamp = Files::folderStamp(folder); stamp && !stamp->settled && waited.elapsed() < 2000;
+         stamp = Files::folderStamp(folder))
         QTest::qSleep(20);
 }
