@@ -69,8 +69,6 @@ public:
     /// Puts every file written so far in place. Throws, naming the folder, when the sync
     /// fails (none is renamed then), or naming a file whose rename fails (those before it stay).
     void commit();
-    /// How many files wait for commit().
-    qsizetype pending() const { return m_pending.size(); }
 
 private:
     struct Pending {

@@ -45,12 +45,12 @@ void TestBatch::inPlaceOnlyAfterCommit()
     batch.write(folder + QStringLiteral("A"), "a");
     batch.write(folder + QStringLiteral("B"), "bb");
     batch.write(folder + QStringLiteral("Old"), "new");
-    QCOMPARE(batch.pending(), 3);
-    // Before the commit nothing a reader sees has changed.
+    // Each waits in a hidden file of its own; before the commit nothing a reader sees has changed.
+    QCOMPARE(hiddenNames(folder).split(u',').size(), 3);
     QCOMPARE(TestEnvironment::entries(folder).filter(QRegularExpression(QStringLiteral("^[^.]"))), QStringList{"Old"});
     QCOMPARE(TestEnvironment::readAll(folder + QStringLiteral("Old")), QByteArray("old"));
     batch.commit();
-    QCOMPARE(batch.pending(), 0);
+    QCOMPARE(hiddenNames(folder), QString());
     QCOMPARE(TestEnvironment::entries(folder), (QStringList{"A", "B", "Old"}));
     QCOMPARE(TestEnvironment::readAll(folder + QStringLiteral("A")), QByteArray("a"));
     QCOMPARE(TestEnvironment::readAll(folder + QStringLiteral("B")), QByteArray("bb"));
@@ -117,7 +117,7 @@ void TestBatch::fullDisk()
     QVERIFY2(description.contains(QStringLiteral("No space left on device")), qPrintable(description));
     // The files before the failing one are in place and whole; no temporary file is left.
     QVERIFY(written > 0);
-    QCOMPARE(batch.pending(), 0);
+    QCOMPARE(hiddenNames(folder), QString());
     QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), written);
     for (int i = 0; i < written; ++i)
         QCOMPARE(TestEnvironment::readAll(folder + QStringLiteral("File %1").arg(i)), block);
