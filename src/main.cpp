@@ -7,16 +7,19 @@
 
 int main(int argc, char* argv[])
 {
-    // One copy per user and display. A later start (with no arguments, as a key binding runs
-    // it) hands over to the running copy before it loads any of the window system.
-    SingleCopy::Start start;
-    if (argc <= 1) {
-        if (const std::string missing = DisplayCheck::missing(argc, argv); !missing.empty()) {
-            std::fprintf(stderr, "%s\n", missing.c_str());
-            return 1;
-        }
-        if (start.handOver())
-            return 0;
+    // Options are read first, by the program's module: --help and --version answer without a
+    // display and never reach a running copy. A start without any (as a key binding runs it)
+    // loads nothing of the window system before it has handed over.
+    if (argc > 1)
+        if (const auto status = ProgramLoader::checkCommandLine(argc, argv))
+            return *status;
+    if (const std::string missing = DisplayCheck::missing(argc, argv); !missing.empty()) {
+        std::fprintf(stderr, "%s\n", missing.c_str());
+        return 1;
     }
+    // One copy per user and display: a later start hands over to the running copy.
+    SingleCopy::Start start;
+    if (start.handOver())
+        return 0;
     return ProgramLoader::runProgram(argc, argv, start);
 }

@@ -1,5 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include "displaycheck.h"
 #include "earlylist.h"
 #include "program.h"
 #include "programloader.h"
@@ -11,22 +10,15 @@
 #include <QApplication>
 #include <QFile>
 
-#include <cstdio>
+int hopmark_check_command_line(int argc, char* argv[])
+{
+    return Startup::parseCommandLine(argc, argv).value_or(-1);
+}
 
 int hopmark_run_program(int argc, char* argv[], SingleCopy::Start* start)
 {
     StartupStamps::begin();
     StartupStamps::stamp("main");
-    if (!start->hasAsked()) {
-        if (const auto status = Startup::parseCommandLine(argc, argv))
-            return *status;
-        if (const std::string missing = DisplayCheck::missing(argc, argv); !missing.empty()) {
-            std::fprintf(stderr, "%s\n", missing.c_str());
-            return 1;
-        }
-        if (start->handOver())
-            return 0;
-    }
     StartupStamps::stamp("single copy");
     // No copy answered: the fonts' configuration and the folder are read on threads of their
     // own while Qt starts on this one.

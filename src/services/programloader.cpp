@@ -21,9 +21,9 @@ std::string ownFolder()
     return file.substr(0, file.rfind('/'));
 }
 
-} // namespace
-
-int ProgramLoader::runProgram(int argc, char* argv[], SingleCopy::Start& start)
+/// The module's entry `name`, or nullptr after saying on standard error why there is none.
+/// The module stays loaded for the rest of the process; a second look finds it loaded.
+void* moduleEntry(const char* name)
 {
     // Beside the program in a build folder, else where it is installed, found from the
     // program's own place so that any installation prefix works.
@@ -35,14 +35,30 @@ int ProgramLoader::runProgram(int argc, char* argv[], SingleCopy::Start& start)
         if (folder.empty() || ::access(place.c_str(), F_OK) != 0)
             continue;
         void* module = ::dlopen(place.c_str(), RTLD_LAZY | RTLD_LOCAL);
-        const auto run =
-            module ? reinterpret_cast<decltype(&hopmark_run_program)>(::dlsym(module, "hopmark_run_program")) : nullptr;
-        if (run)
-            return run(argc, argv, &start);
+        if (void* entry = module ? ::dlsym(module, name) : nullptr)
+            return entry;
         const char* why = ::dlerror();
         problem = why ? why : place + ": no entry";
         break;
     }
     std::fprintf(stderr, "hopmark: cannot load the program: %s\n", problem.c_str());
-    return 1;
+    return nullptr;
+}
+
+} // namespace
+
+std::optional<int> ProgramLoader::checkCommandLine(int argc, char* argv[])
+{
+    const auto check =
+        reinterpret_cast<decltype(&hopmark_check_command_line)>(moduleEntry("hopmark_check_command_line"));
+    if (!check)
+        return 1;
+    const int status = check(argc, argv);
+    return status < 0 ? std::nullopt : std::optional<int>(status);
+}
+
+int ProgramLoader::runProgram(int argc, char* argv[], SingleCopy::Start& start)
+{
+    const auto run = reinterpret_cast<decltype(&hopmark_run_program)>(moduleEntry("hopmark_run_program"));
+    return run ? run(argc, argv, &start) : 1;
 }

@@ -258,7 +258,6 @@ Start::~Start() = default;
 
 bool Start::handOver()
 {
-    m_asked = true;
     m_place = place();
     if (m_place.socket.empty()) {
         std::fprintf(stderr, "hopmark: starting without the single-copy check: %s\n",

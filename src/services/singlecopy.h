@@ -83,7 +83,6 @@ public:
     /// True when a running copy took the request, passing on this start's tokens: this start
     /// is then to end. Says on standard error when this start runs without the check.
     bool handOver();
-    bool hasAsked() const { return m_asked; }
     /// Where to listen; empty when this start runs without the check.
     const std::string& socket() const { return m_place.socket; }
     /// Lets go of the lock, once this start listens (or cannot).
@@ -92,7 +91,6 @@ public:
 private:
     Place m_place;
     std::unique_ptr<StartLock> m_lock;
-    bool m_asked = false;
 };
 
 } // namespace SingleCopy

@@ -30,18 +30,6 @@ SingleInstance::~SingleInstance()
     stopListening();
 }
 
-bool SingleInstance::handOver()
-{
-    const std::string path = QFile::encodeName(m_path).toStdString();
-    SingleCopy::StartLock lock(path);
-    if (!lock.isHeld())
-        QTextStream(stderr) << "hopmark: could not lock " << m_path << ".lock, starting anyway" << Qt::endl;
-    if (SingleCopy::askRunningCopy(path, SingleCopy::tokensFromEnvironment()))
-        return true;
-    listen();
-    return false;
-}
-
 void SingleInstance::listen()
 {
     if (m_path.isEmpty() || m_fd >= 0)

@@ -20,11 +20,6 @@ public:
     explicit SingleInstance(QString path);
     ~SingleInstance() override;
 
-    /// The whole check in one call, for a start that has not asked yet: asks the copy that is
-    /// already running to show its window, and returns true when one took the request (this
-    /// copy is then to end); otherwise this copy listens, and false. A socket or lock left
-    /// behind by a copy that crashed never stops a start.
-    bool handOver();
     /// Answers later starts from now on; a socket left behind by a crashed copy is replaced.
     /// If this copy cannot listen, it says so and runs anyway.
     void listen();

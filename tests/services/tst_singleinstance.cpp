@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: MIT
-// One copy per user and display: a later start hands over to the running copy, and what a
-// crashed copy left behind never stops a start.
+// One copy per user and display: a later start of the real program hands over to the running
+// copy, and what a crashed copy left behind never stops a start.
+#include "singlecopy.h"
 #include "singleinstance.h"
+#include "testenv.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
@@ -20,15 +23,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
-
-/// Whether `copy` answers later starts: it watches its listening socket.
-bool listens(const SingleInstance& copy)
-{
-    return copy.findChild<QSocketNotifier*>() != nullptr;
-}
 
 /// A socket file as a crashed copy leaves it: bound, then never listened on nor removed.
 bool leaveStaleSocket(const QString& path)
@@ -80,7 +78,8 @@ class TestSingleInstance : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { QVERIFY(m_folder.isValid()); }
+    void init();
+    void cleanup();
 
     void theFirstStartListens();
     void aLaterStartHandsOver();
@@ -92,35 +91,101 @@ private slots:
     void aPeerOfAnotherUserIsTurnedAway();
 
 private:
-    QString path() const { return m_folder.filePath(QStringLiteral("hopmark-test")); }
+    /// Where the program listens, and where a later start looks, in this test's environment.
+    static QString path() { return QString::fromStdString(SingleCopy::place().socket); }
+    /// Starts the real program, with the test's environment and `extra` besides.
+    QProcess& startProgram(const QProcessEnvironment& extra = {});
+    /// Runs a later start of the real program to its end; whether it ended at once with 0,
+    /// having handed over.
+    bool handsOver(const QProcessEnvironment& extra = {});
+    /// Whether the program `copy` runs and listens: its socket is there, the user's alone,
+    /// and takes connections, and its start lock is gone.
+    static bool answers(const QProcess& copy);
 
-    QTemporaryDir m_folder;
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<QTemporaryDir> m_runtime;
+    std::vector<std::unique_ptr<QProcess>> m_copies;
 };
+
+void TestSingleInstance::init()
+{
+    // A store of its own with a link folder, and a private runtime folder for the socket.
+    m_env = std::make_unique<TestEnvironment>();
+    m_env->provision();
+    m_runtime = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_runtime->isValid());
+    QVERIFY(::chmod(QFile::encodeName(m_runtime->path()).constData(), 0700) == 0);
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(m_runtime->path()));
+    qputenv("DISPLAY", ":97");
+    qunsetenv("WAYLAND_DISPLAY");
+    qunsetenv("DESKTOP_STARTUP_ID");
+    qunsetenv("XDG_ACTIVATION_TOKEN");
+    QVERIFY(!path().isEmpty());
+}
+
+void TestSingleInstance::cleanup()
+{
+    for (const auto& copy : m_copies) {
+        copy->kill();
+        copy->waitForFinished();
+    }
+    m_copies.clear();
+    m_runtime.reset();
+    m_env.reset();
+}
+
+QProcess& TestSingleInstance::startProgram(const QProcessEnvironment& extra)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("HOME"), m_env->root());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(extra);
+    auto copy = std::make_unique<QProcess>();
+    copy->setProcessEnvironment(environment);
+    copy->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    copy->setStandardOutputFile(QProcess::nullDevice());
+    copy->start(QStringLiteral(HOPMARK_PROGRAM), {});
+    m_copies.push_back(std::move(copy));
+    return *m_copies.back();
+}
+
+bool TestSingleInstance::handsOver(const QProcessEnvironment& extra)
+{
+    QProcess& later = startProgram(extra);
+    return later.waitForFinished(20000) && later.exitStatus() == QProcess::NormalExit && later.exitCode() == 0;
+}
+
+bool TestSingleInstance::answers(const QProcess& copy)
+{
+    if (copy.state() != QProcess::Running || QFileInfo::exists(path() + QStringLiteral(".lock")))
+        return false;
+    const QFileInfo socket(path());
+    const QFile::Permissions others =
+        QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup | QFile::ExeOther | QFile::ExeGroup;
+    if (!socket.exists() || (socket.permissions() & others) != QFile::Permissions())
+        return false;
+    const int fd = connectTo(path());
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
 
 void TestSingleInstance::theFirstStartListens()
 {
-    SingleInstance first(path());
-    QVERIFY(!first.handOver());
-    QVERIFY(listens(first));
-    // The user's alone.
-    QCOMPARE(QFileInfo(path()).permissions() &
-                 (QFile::ReadOther | QFile::WriteOther | QFile::ReadGroup | QFile::WriteGroup),
-             QFile::Permissions());
+    const QProcess& first = startProgram();
+
+    QTRY_VERIFY_WITH_TIMEOUT(answers(first), 20000);
 }
 
 void TestSingleInstance::aLaterStartHandsOver()
 {
-    SingleInstance first(path());
-    QVERIFY(!first.handOver());
-    QSignalSpy shown(&first, &SingleInstance::showRequested);
+    const QProcess& first = startProgram();
+    QTRY_VERIFY_WITH_TIMEOUT(answers(first), 20000);
 
-    SingleInstance later(path());
-    QVERIFY(later.handOver());
-    QVERIFY(!listens(later));
+    QVERIFY(handsOver());
 
-    QVERIFY(shown.wait());
-    QCOMPARE(shown.size(), 1);
-    QVERIFY(listens(first));
+    QVERIFY(answers(first));
 }
 
 void TestSingleInstance::aStaleSocketNeverBlocksAStart()
@@ -128,9 +193,10 @@ void TestSingleInstance::aStaleSocketNeverBlocksAStart()
     QVERIFY(leaveStaleSocket(path()));
     QVERIFY(QFileInfo::exists(path()));
 
-    SingleInstance next(path());
-    QVERIFY(!next.handOver());
-    QVERIFY(listens(next));
+    const QProcess& next = startProgram();
+
+    QTRY_VERIFY_WITH_TIMEOUT(answers(next), 20000);
+    QVERIFY(handsOver());
 }
 
 void TestSingleInstance::aStaleLockNeverBlocksAStart()
@@ -138,25 +204,23 @@ void TestSingleInstance::aStaleLockNeverBlocksAStart()
     QVERIFY(leaveStaleLock(path() + QStringLiteral(".lock")));
     QVERIFY(QFileInfo::exists(path() + QStringLiteral(".lock")));
 
-    SingleInstance next(path());
-    QVERIFY(!next.handOver());
-    QVERIFY(listens(next));
+    const QProcess& next = startProgram();
+
+    QTRY_VERIFY_WITH_TIMEOUT(answers(next), 20000);
+    QVERIFY(handsOver());
 }
 
 void TestSingleInstance::theTokensReachTheRunningCopy()
 {
     SingleInstance first(path());
-    QVERIFY(!first.handOver());
+    first.listen();
     QSignalSpy shown(&first, &SingleInstance::showRequested);
-    qputenv("DESKTOP_STARTUP_ID", "launcher-1-host_TIME4711");
-    qputenv("XDG_ACTIVATION_TOKEN", "wayland-token");
+    QProcessEnvironment tokens;
+    tokens.insert(QStringLiteral("DESKTOP_STARTUP_ID"), QStringLiteral("launcher-1-host_TIME4711"));
+    tokens.insert(QStringLiteral("XDG_ACTIVATION_TOKEN"), QStringLiteral("wayland-token"));
 
-    SingleInstance later(path());
-    const bool handed = later.handOver();
-    qunsetenv("DESKTOP_STARTUP_ID");
-    qunsetenv("XDG_ACTIVATION_TOKEN");
+    QVERIFY(handsOver(tokens));
 
-    QVERIFY(handed);
     QVERIFY(shown.wait());
     QCOMPARE(shown.size(), 1);
     QCOMPARE(shown.at(0).at(0).toByteArray(), QByteArray("launcher-1-host_TIME4711"));
@@ -166,7 +230,7 @@ void TestSingleInstance::theTokensReachTheRunningCopy()
 void TestSingleInstance::anIdleConnectionIsDropped()
 {
     SingleInstance first(path());
-    QVERIFY(!first.handOver());
+    first.listen();
     const int idle = connectTo(path());
     QVERIFY(idle >= 0);
 
@@ -179,7 +243,7 @@ void TestSingleInstance::anIdleConnectionIsDropped()
 void TestSingleInstance::aFullDescriptorTableRestsTheListener()
 {
     SingleInstance first(path());
-    QVERIFY(!first.handOver());
+    first.listen();
     QSignalSpy shown(&first, &SingleInstance::showRequested);
     // A later start connects and asks while the running copy has no descriptor left.
     const int later = connectTo(path());
@@ -211,18 +275,20 @@ void TestSingleInstance::aPeerOfAnotherUserIsTurnedAway()
 {
     if (::geteuid() != 0)
         QSKIP("needs root, to connect as another user");
-    SingleInstance first(path());
-    QVERIFY(!first.handOver());
+    // Taken before the folder is opened up: a start would then look elsewhere.
+    const QString socket = path();
+    SingleInstance first(socket);
+    first.listen();
     QSignalSpy shown(&first, &SingleInstance::showRequested);
     // Opened up, so that only the peer's credentials stand in the way.
-    QVERIFY(::chmod(QFile::encodeName(m_folder.path()).constData(), 0777) == 0);
-    QVERIFY(::chmod(QFile::encodeName(path()).constData(), 0777) == 0);
+    QVERIFY(::chmod(QFile::encodeName(m_runtime->path()).constData(), 0777) == 0);
+    QVERIFY(::chmod(QFile::encodeName(socket).constData(), 0777) == 0);
 
     const pid_t child = ::fork();
     if (child == 0) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0)
             ::_exit(100);
-        const int fd = connectTo(path());
+        const int fd = connectTo(socket);
         ::_exit(fd >= 0 && ::send(fd, "show\n", 5, MSG_NOSIGNAL) == 5 ? 0 : 101);
     }
     int status = 0;
@@ -230,9 +296,10 @@ void TestSingleInstance::aPeerOfAnotherUserIsTurnedAway()
     QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 
     QVERIFY(!shown.wait(500));
-    // The copy still serves its own user.
-    SingleInstance later(path());
-    QVERIFY(later.handOver());
+    // The copy still serves its own user; the runtime folder is private again, as a later
+    // start wants it.
+    QVERIFY(::chmod(QFile::encodeName(m_runtime->path()).constData(), 0700) == 0);
+    QVERIFY(handsOver());
     QVERIFY(shown.wait());
 }
 
