@@ -10,12 +10,6 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-namespace {
-
-Launcher::Starter g_starter;
-
-} // namespace
-
 void Launcher::giveNothing(QObject* context, const Verdict& verdict)
 {
     QObject* receiver = context ? context : QCoreApplication::instance();
@@ -36,11 +30,6 @@ bool Launcher::programExists(const QString& program)
 
 void Launcher::start(const QString& program, const QStringList& arguments, QObject* context, Verdict verdict)
 {
-    if (g_starter) {
-        g_starter(program, arguments);
-        giveNothing(context, verdict);
-        return;
-    }
     startProgram(program, arguments, context, std::move(verdict));
 }
 
@@ -51,9 +40,4 @@ void Launcher::openUrl(const QString& browser, const QString& url, QObject* cont
                                                          "empty. Choose one with Browser... in the list's menu."));
     Links::checkOpenable(url);
     start(browser, {url}, context, std::move(verdict));
-}
-
-void Launcher::setStarter(Starter starter)
-{
-    g_starter = std::move(starter);
 }

@@ -41,9 +41,4 @@ void start(const QString& program, const QStringList& arguments, QObject* contex
 /// Links::checkOpenable()'s refusals, and start()'s errors.
 void openUrl(const QString& browser, const QString& url, QObject* context = nullptr, Verdict verdict = {});
 
-using Starter = std::function<void(const QString& program, const QStringList& arguments)>;
-/// Tests: `starter` is called instead of starting anything; it may throw as start() does.
-/// Empty restores the real starter.
-void setStarter(Starter starter);
-
 } // namespace Launcher

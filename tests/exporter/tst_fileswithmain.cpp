@@ -35,7 +35,8 @@ void TestFilesWithMain::theChosenBrowserOpensTheNextLink()
     f.program.showMain();
     const QPoint place = f.main()->pos();
 
-    f.seams.answers = {QStringLiteral("/opt/b/browser")};
+    const QString browser = f.browser(QStringLiteral("opt/b/browser"));
+    f.seams.answers = {browser};
     f.choose("mnuOptions");
     QVERIFY(f.main());
     QVERIFY(f.main()->isVisible());
@@ -44,7 +45,7 @@ void TestFilesWithMain::theChosenBrowserOpensTheNextLink()
 
     QVERIFY(f.seams.messages.isEmpty());
     QCOMPARE(f.started.size(), 1);
-    QCOMPARE(f.started.first().program, QStringLiteral("/opt/b/browser"));
+    QCOMPARE(f.started.first().program, browser);
     QCOMPARE(f.started.first().arguments, QStringList{"http://a/b"});
 }
 

@@ -52,17 +52,17 @@ private slots:
 
 void TestOpenLink::theBrowserGetsTheUrlAsItsOneArgument_data()
 {
-    QTest::addColumn<QString>("browser");
+    QTest::addColumn<QString>("browser"); // where the fake browser is, below the test's root
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<QString>("url");
-    QTest::newRow("plain") << "/usr/bin/browser" << QByteArray("\"http://a/b\"\r\n") << "http://a/b";
+    QTest::newRow("plain") << "usr/bin/browser" << QByteArray("\"http://a/b\"\r\n") << "http://a/b";
     QTest::newRow("browser path with blanks")
-        << "/opt/My Browser/bin/the browser" << QByteArray("\"http://a/b\"\r\n") << "http://a/b";
+        << "opt/My Browser/bin/the browser" << QByteArray("\"http://a/b\"\r\n") << "http://a/b";
     QTest::newRow("bare program name") << "firefox" << QByteArray("\"http://a/b\"\r\n") << "http://a/b";
     QTest::newRow("URL with blanks and quotes")
-        << "/usr/bin/browser" << QByteArray("\"http://a/b c 'd' $(x) `y` ; z\"\r\n") << "http://a/b c 'd' $(x) `y` ; z";
-    QTest::newRow("URL with a comma") << "/usr/bin/browser" << QByteArray("\"http://a/b,c\"\r\n") << "http://a/b,c";
-    QTest::newRow("unquoted, put in by hand") << "/usr/bin/browser" << QByteArray("  http://a/b  \r\n") << "http://a/b";
+        << "usr/bin/browser" << QByteArray("\"http://a/b c 'd' $(x) `y` ; z\"\r\n") << "http://a/b c 'd' $(x) `y` ; z";
+    QTest::newRow("URL with a comma") << "usr/bin/browser" << QByteArray("\"http://a/b,c\"\r\n") << "http://a/b,c";
+    QTest::newRow("unquoted, put in by hand") << "usr/bin/browser" << QByteArray("  http://a/b  \r\n") << "http://a/b";
 }
 
 void TestOpenLink::theBrowserGetsTheUrlAsItsOneArgument()
@@ -71,7 +71,9 @@ void TestOpenLink::theBrowserGetsTheUrlAsItsOneArgument()
     QFETCH(QByteArray, file);
     QFETCH(QString, url);
     ProgramFixture f;
-    f.env.provision(1200, 300, browser);
+    const QString program = f.browser(browser);
+    // A bare name is stored bare, and found on the PATH.
+    f.env.provision(1200, 300, browser.contains(u'/') ? program : browser);
     f.env.putLinkFile("Link", file);
     f.program.showMain();
 
@@ -79,7 +81,7 @@ void TestOpenLink::theBrowserGetsTheUrlAsItsOneArgument()
 
     QVERIFY(f.seams.messages.isEmpty());
     QCOMPARE(f.started.size(), 1);
-    QCOMPARE(f.started.first().program, browser);
+    QCOMPARE(f.started.first().program, program);
     QCOMPARE(f.started.first().arguments, QStringList{url});
     QVERIFY(f.main()->isVisible());
 }
@@ -87,7 +89,7 @@ void TestOpenLink::theBrowserGetsTheUrlAsItsOneArgument()
 void TestOpenLink::enterOpensTheSelectedLink()
 {
     ProgramFixture f;
-    f.env.provision(1200, 300, "/usr/bin/browser");
+    f.env.provision(1200, 300, f.browser());
     f.env.putLinkFile("One", "\"http://one/\"\r\n");
     f.env.putLinkFile("Two", "\"http://two/\"\r\n");
     f.program.showMain();
@@ -104,24 +106,25 @@ void TestOpenLink::enterOpensTheSelectedLink()
 void TestOpenLink::theSettingsAndTheLinkAreReadAfresh()
 {
     ProgramFixture f;
-    f.env.provision(1200, 300, "/usr/bin/first");
+    f.env.provision(1200, 300, f.browser("usr/bin/first"));
     f.env.putLinkFile("Link", "\"http://old/\"\r\n");
     f.program.showMain();
     f.doubleClick("Link");
 
-    f.setStored("Browser", "/usr/bin/second");
+    const QString second = f.browser("usr/bin/second");
+    f.setStored("Browser", second);
     f.env.putLinkFile("Link", "\"http://new/\"\r\n");
     f.doubleClick("Link");
 
     QCOMPARE(f.started.size(), 2);
-    QCOMPARE(f.started.at(1).program, QStringLiteral("/usr/bin/second"));
+    QCOMPARE(f.started.at(1).program, second);
     QCOMPARE(f.started.at(1).arguments, QStringList{"http://new/"});
 }
 
 void TestOpenLink::aVanishedLinkIsPassedOverAndItsTitleGoes()
 {
     ProgramFixture f;
-    f.env.provision(1200, 300, QStringLiteral("/usr/bin/browser"));
+    f.env.provision(1200, 300, f.browser());
     f.env.putLinkFile("Link", "\"http://a/b\"\r\n");
     f.env.putLinkFile("Other", "\"http://c/\"\r\n");
     f.program.showMain();
@@ -148,7 +151,6 @@ void TestOpenLink::aMissingBrowserIsReported()
 {
     QFETCH(QString, browser);
     ProgramFixture f;
-    f.useRealStarter();
     f.env.provision(1200, 300, browser);
     f.env.putLinkFile("Link", "\"http://a/b\"\r\n");
     f.program.showMain();
@@ -178,7 +180,7 @@ void TestOpenLink::reportedFailures()
     QFETCH(QString, failure);
     QFETCH(int, number);
     ProgramFixture f;
-    f.env.provision(1200, 300, "/usr/bin/browser");
+    f.env.provision(1200, 300, f.browser());
     f.env.putLinkFile("Link", failure == "empty" ? QByteArray() : QByteArray("\"http://a/\"\r\n"));
     f.env.putLinkFile("Option", "\"--remote-debugging-port=9222\"\r\n");
     if (failure == "no browser")
@@ -206,7 +208,6 @@ void TestOpenLink::reportedFailures()
 void TestOpenLink::aRealBrowserProgramReceivesExactlyTheUrl()
 {
     ProgramFixture f;
-    f.useRealStarter();
     const FakeBrowser browser(f.env.root() + "/my programs/fake browser");
     f.env.provision(1200, 300, browser.path());
     f.env.putLinkFile("Link", "\"http://a/b c?d='e'&f=\"\"\r\n");
@@ -229,7 +230,6 @@ void TestOpenLink::aRealBrowserProgramReceivesExactlyTheUrl()
 void TestOpenLink::aProgramThatCannotStartIsReported()
 {
     ProgramFixture f;
-    f.useRealStarter();
     // There, but not a program one may run.
     const QString browser = f.env.putFile("not a program", "just text\n");
     QVERIFY(QFile::setPermissions(browser, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
@@ -258,7 +258,6 @@ void TestOpenLink::aBrowserThatFailsAtOnceIsReported()
     QFETCH(int, exitStatus);
     QFETCH(bool, reported);
     ProgramFixture f;
-    f.useRealStarter();
     const FakeBrowser fake(f.env.root() + "/xdg-open", exitStatus);
     const QString browser = fake.path();
     f.env.provision(1200, 300, browser);

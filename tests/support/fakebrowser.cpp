@@ -30,7 +30,12 @@ bool FakeBrowser::started() const
 
 FakeBrowser::Start FakeBrowser::lastStart() const
 {
-    QFile file(record());
+    return readRecord(record());
+}
+
+FakeBrowser::Start FakeBrowser::readRecord(const QString& path)
+{
+    QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QList<QByteArray> fields = file.readAll().split('\0');

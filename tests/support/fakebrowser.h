@@ -30,6 +30,12 @@ public:
     /// Forgets the last start, so that started() waits for the next.
     void forget() const;
 
+    /// The environment variable that names a folder where every start of any fake browser
+    /// also leaves its record (see fakebrowser.sh).
+    static constexpr const char* logVariable = "FAKE_BROWSER_LOG";
+    /// A record as a start wrote it; empty when there is none or it is not whole.
+    static Start readRecord(const QString& path);
+
 private:
     QString record() const { return m_path + QStringLiteral(".argv"); }
     QString m_path;

@@ -2,7 +2,7 @@
 #include "programfixture.h"
 
 #include "exporter.h"
-#include "launcher.h"
+#include "fakebrowser.h"
 #include "main_window.h"
 #include "newitem.h"
 #include "settings.h"
@@ -11,11 +11,17 @@
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QListView>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
+
+#include <unistd.h>
 
 void settle()
 {
@@ -25,18 +31,21 @@ void settle()
     }
 }
 
-ProgramFixture::ProgramFixture() : m_oldHome(qgetenv("HOME")), m_homeWasSet(qEnvironmentVariableIsSet("HOME"))
+ProgramFixture::ProgramFixture()
+    : m_oldHome(qgetenv("HOME")), m_homeWasSet(qEnvironmentVariableIsSet("HOME")), m_oldPath(qgetenv("PATH"))
 {
     qputenv("HOME", QFile::encodeName(env.root()));
-    Launcher::setStarter([this](const QString& program, const QStringList& arguments) {
-        started.append({program, arguments});
-    });
+    QVERIFY(started.m_log.isValid());
+    qputenv(FakeBrowser::logVariable, QFile::encodeName(started.m_log.path()));
+    // Bare browser names are found here first.
+    qputenv("PATH", QFile::encodeName(env.root() + QStringLiteral("/bin")) + ':' + m_oldPath);
 }
 
 ProgramFixture::~ProgramFixture()
 {
     settle();
-    Launcher::setStarter({});
+    qunsetenv(FakeBrowser::logVariable);
+    qputenv("PATH", m_oldPath);
     if (m_homeWasSet)
         qputenv("HOME", m_oldHome);
     else
@@ -58,9 +67,52 @@ QList<int> ProgramFixture::endings() const
     return statuses;
 }
 
-void ProgramFixture::useRealStarter()
+QString ProgramFixture::browser(const QString& path)
 {
-    Launcher::setStarter({});
+    const QString place = env.root() + u'/' + (path.contains(u'/') ? path : QStringLiteral("bin/") + path);
+    const FakeBrowser fake(place);
+    return fake.path();
+}
+
+namespace {
+
+/// Whether every child process of ours that still runs has left its record in `log`: a fake
+/// browser writes it down first thing, and one that has ended has written it.
+bool startsWritten(const QString& log)
+{
+    const QByteArray self = QByteArray::number(::getpid());
+    const QStringList records = QDir(log).entryList(QDir::Files);
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray stat = file.readAll();
+        // After the name: the state, then the parent's id.
+        const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() < 2 || fields.at(1) != self || fields.at(0) == "Z")
+            continue;
+        const QString suffix = QStringLiteral("-%1").arg(pid.toLongLong(), 10, 10, QLatin1Char('0'));
+        if (records.filter(QRegularExpression(QRegularExpression::escape(suffix) + u'$')).isEmpty())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QList<ProgramFixture::Started> ProgramFixture::Launches::all() const
+{
+    // Without the event loop: the program stays as the test left it.
+    QElapsedTimer waited;
+    waited.start();
+    while (!startsWritten(m_log.path()) && waited.elapsed() < 10000)
+        QTest::qSleep(5);
+    QList<Started> starts;
+    for (const QString& name : QDir(m_log.path()).entryList(QDir::Files, QDir::Name)) {
+        const FakeBrowser::Start start = FakeBrowser::readRecord(m_log.filePath(name));
+        starts.append({start.program, start.arguments});
+    }
+    return starts;
 }
 
 namespace {

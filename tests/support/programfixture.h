@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 class Exporter;
 class Main;
@@ -22,8 +23,8 @@ void settle();
 /// One test's world: the real program with its real windows, in a store and link folder of
 /// its own (nothing stored yet: each test provisions what it needs, or calls start()), HOME
 /// pointed into the same temporary folder (the book dialogs and the first book location start
-/// there), seams that answer message boxes and file dialogs, a browser starter that records
-/// what it is asked to start, and a spy on the program's end.
+/// there), seams that answer message boxes and file dialogs, a record of what the fake
+/// browsers (FakeBrowser) the program starts receive, and a spy on the program's end.
 class ProgramFixture {
 public:
     ProgramFixture();
@@ -43,13 +44,30 @@ public:
     QList<int> endings() const;
 
     struct Started {
-        QString program;
+        QString program; // the path it runs from
         QStringList arguments;
     };
-    /// Programs the open command started, oldest first.
-    QList<Started> started;
-    /// Lets programs really start (the recording starter is taken away).
-    void useRealStarter();
+    /// The starts of fake browsers (FakeBrowser, or browser() below) while the fixture lives,
+    /// oldest first. Programs really start, so each look first waits, a few seconds at most,
+    /// until every program started so far has written down its start.
+    class Launches {
+    public:
+        QList<Started> all() const;
+        qsizetype size() const { return all().size(); }
+        bool isEmpty() const { return all().isEmpty(); }
+        Started first() const { return all().value(0); }
+        Started at(qsizetype i) const { return all().value(i); }
+
+    private:
+        friend class ProgramFixture;
+        QTemporaryDir m_log;
+    };
+    Launches started;
+    /// A fake browser at `path` below env.root() (a name without a folder: in a folder that
+    /// leads the PATH while the fixture lives); its full path, to be stored as the Browser.
+    QString browser(const QString& path = QStringLiteral("bin/browser"));
+    /// Programs always really start; kept for tests written when they did not.
+    void useRealStarter() {}
 
     /// The loaded main window, or nullptr.
     Main* main() const { return program.loadedMain(); }
@@ -80,4 +98,5 @@ public:
 private:
     QByteArray m_oldHome;
     bool m_homeWasSet = false;
+    QByteArray m_oldPath;
 };
