@@ -142,6 +142,11 @@ QList<Bookmarks::Bookmark> links(const QMimeData& data)
     return links;
 }
 
+QStringList formats()
+{
+    return {mozUrl, netscapeUrl, QStringLiteral("text/html"), uriList, QStringLiteral("text/plain")};
+}
+
 void put(QMimeData& data, const QString& title, const QString& url)
 {
     // A URI list holds URLs encoded ("two%20words"); a stored URL can be as the user typed it.

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QMimeData;
 
@@ -19,6 +20,8 @@ namespace LinkMime {
 /// data has them; a title can be empty (a file URL's is then the file's name). Whether a
 /// URL's scheme is taken is left to the caller.
 QList<Bookmarks::Bookmark> links(const QMimeData& data);
+/// The formats links() reads, in the order it tries them.
+QStringList formats();
 
 /// Puts the link into `data` for another program: text/uri-list, text/x-moz-url and
 /// _NETSCAPE_URL with the title, and the URL as plain text.

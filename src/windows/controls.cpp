@@ -2,7 +2,6 @@
 #include "controls.h"
 
 #include "icons.h"
-#include "linkmime.h"
 
 #include <QContextMenuEvent>
 #include <QDrag>
@@ -215,24 +214,21 @@ void LinkList::paintEvent(QPaintEvent* event)
     painter.drawText(viewport()->rect().adjusted(4, 4, -4, -4), Qt::AlignCenter | Qt::TextWordWrap, emptyHint());
 }
 
-void LinkList::startDrag(Qt::DropActions)
+void LinkList::startDrag(Qt::DropActions supportedActions)
 {
     const QModelIndex index = currentIndex();
     if (!index.isValid())
         return;
-    auto* data = new QMimeData;
-    emit dragStarting(index.data().toString(), *data);
-    if (data->formats().isEmpty()) {
-        delete data;
+    // Qt's own drag, but with the row's picture as it stands on the screen.
+    QMimeData* data = model()->mimeData({index});
+    if (!data)
         return;
-    }
     // Qt deletes the drag once the other program has its data: on X11 that can be after
     // exec() returns.
     auto* drag = new QDrag(this);
     drag->setMimeData(data);
     drag->setPixmap(viewport()->grab(visualRect(index)));
-    // Copied, never moved: the link stays in the list.
-    drag->exec(Qt::CopyAction | Qt::LinkAction, Qt::CopyAction);
+    drag->exec(supportedActions, Qt::CopyAction);
 }
 
 bool LinkList::takes(const QDropEvent* event) const
@@ -240,7 +236,7 @@ bool LinkList::takes(const QDropEvent* event) const
     // A title dropped back on the list would only be added again.
     if (event->source() == this)
         return false;
-    return event->mimeData() && !LinkMime::links(*event->mimeData()).isEmpty();
+    return model() && model()->canDropMimeData(event->mimeData(), Qt::CopyAction, -1, -1, rootIndex());
 }
 
 void LinkList::dragEnterEvent(QDragEnterEvent* event)
@@ -274,6 +270,8 @@ void LinkList::dropEvent(QDropEvent* event)
         return;
     }
     event->setDropAction(Qt::CopyAction);
-    event->accept();
-    emit dropped(*event->mimeData());
+    if (model()->dropMimeData(event->mimeData(), Qt::CopyAction, -1, -1, rootIndex()))
+        event->accept();
+    else
+        event->ignore();
 }

@@ -7,8 +7,6 @@
 #include <QPoint>
 #include <QString>
 
-class QMimeData;
-
 #include <optional>
 
 /// A flat button that shows an SVG picture on black, rendered at the screen's pixel size.
@@ -51,8 +49,8 @@ private:
 /// the selection, so that a menu command acts on the entry selected before; Enter and
 /// Return open the selected entry as a double click does. F2 edits the current title in
 /// place (the model hears of the new title); Delete, Copy and Paste are reported. A title
-/// dragged out asks for its data; links from other programs can be dropped on the list. An
-/// empty list shows a faint hint.
+/// dragged out carries the model's data for it; what other programs drop anywhere on the list
+/// goes to the model. An empty list shows a faint hint.
 class LinkList : public QListView {
     Q_OBJECT
 public:
@@ -67,11 +65,6 @@ signals:
     void deleteRequested();
     void copyRequested();
     void pasteRequested();
-    /// The title is being dragged out: `data` is to be filled with what it gives (left
-    /// empty, nothing is dragged).
-    void dragStarting(const QString& title, QMimeData& data);
-    /// Another program's data, that carries links, was dropped on the list.
-    void dropped(const QMimeData& data);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -86,7 +79,7 @@ protected:
 
 private:
     /// Whether a drag over the list may be dropped: it comes from another program or
-    /// window, and carries links.
+    /// window, and the model takes its data.
     bool takes(const QDropEvent* event) const;
     bool m_dragTaken = false;
 };

@@ -6,8 +6,6 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <functional>
-
 class Program;
 class QLabel;
 class QLineEdit;
@@ -29,11 +27,6 @@ public:
     FileDialogSettings exportDialog;
     FileDialogSettings exportLinksDialog;
 
-    /// The frame of the commands that ask for a file: unloads the main window (storing its
-    /// position), shows `dialog`, hands the chosen path to `act`, and shows the main window
-    /// again in every outcome. A cancelled dialog only shows it again; any other error gets
-    /// the general report first.
-    void fileCommand(const FileDialogSettings& dialog, const std::function<void(const QString& path)>& act);
     /// The parent of a file dialog or message: this window while it is shown, else none, so
     /// that a box is not tied to a hidden window.
     QWidget* boxParent();

@@ -1,6 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The part of Exporter that is its commands: the export itself, Cancel, the book location,
-// and the frame that the book location shares with the menu's Browser... and Import Books...
+// The part of Exporter that is its commands: the export itself, Cancel and the book location.
 #include "exporter.h"
 
 #include "books.h"
@@ -10,20 +9,6 @@
 #include "program.h"
 
 #include <QLineEdit>
-
-void Exporter::fileCommand(const FileDialogSettings& dialog, const std::function<void(const QString& path)>& act)
-{
-    try {
-        m_program.unloadMain();
-        act(FileDialog::choose(boxParent(), dialog));
-    } catch (const Error& error) {
-        if (error.number() != Error::Cancelled)
-            ErrorReport::general(error, boxParent());
-    }
-    // In every outcome: without the main window the program has no visible window and no
-    // tray icon.
-    m_program.showMain();
-}
 
 void Exporter::OKButton_Click()
 {
@@ -56,7 +41,7 @@ void Exporter::CancelButton_Click()
 void Exporter::btnMore_Click()
 {
     ErrorReport::unhandled(m_program, [this] {
-        fileCommand(exportDialog, [this](const QString& path) {
+        m_program.fileCommand(exportDialog, [this](const QString& path) {
             if (!path.isEmpty()) {
                 B1->setText(path);
             } else {

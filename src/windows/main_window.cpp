@@ -79,13 +79,12 @@ Main::Main(Program& program) : QWidget(nullptr, ToolWindowFlags), m_program(prog
     connect(Hopmarks, &QAbstractItemView::doubleClicked, this, &Main::Hopmarks_DblClick);
     connect(Hopmarks, &LinkList::openRequested, this, &Main::Hopmarks_DblClick);
     connect(Hopmarks, &LinkList::rightButtonDown, this, &Main::Hopmarks_MouseDown);
-    connect(Hopmarks, &LinkList::dragStarting, this, &Main::Hopmarks_OLEStartDrag);
-    connect(Hopmarks, &LinkList::dropped, this, &Main::Hopmarks_OLEDragDrop);
     connect(Hopmarks, &LinkList::copyRequested, this, &Main::Hopmarks_Copy);
     connect(Hopmarks, &LinkList::pasteRequested, this, &Main::Hopmarks_Paste);
     connect(Hopmarks, &LinkList::deleteRequested, this, &Main::Hopmarks_DeleteKey);
     // Once the editor is closed: the rename may show a box and loads the window afresh.
     connect(m_titles, &TitleModel::titleEdited, this, &Main::Hopmarks_AfterLabelEdit, Qt::QueuedConnection);
+    connect(m_titles, &TitleModel::linksDropped, this, &Main::Hopmarks_OLEDragDrop);
     StartupStamps::stamp("window");
 }
 

@@ -14,7 +14,6 @@ class LinkList;
 class PositionHandle;
 class Program;
 class QLabel;
-class QMimeData;
 class TitleModel;
 class Tray;
 struct ListPlace;
@@ -76,8 +75,7 @@ private:
     void standAt(const ListPlace& place);
 
     // main_window_edit.cpp: changing the folder from the list itself.
-    void Hopmarks_OLEStartDrag(const QString& title, QMimeData& data);
-    void Hopmarks_OLEDragDrop(const QMimeData& data);
+    void Hopmarks_OLEDragDrop(const QList<Bookmarks::Bookmark>& links);
     void Hopmarks_AfterLabelEdit(const QString& title, const QString& newTitle);
     void Hopmarks_Copy();
     void Hopmarks_Paste();

@@ -19,21 +19,11 @@
 #include <QMimeData>
 #include <QTimer>
 
-void Main::Hopmarks_OLEStartDrag(const QString& title, QMimeData& data)
-{
-    try {
-        const SettingsKey setup = SettingsKey::open(Keys::WindowsSetup);
-        LinkMime::put(data, title, Links::readLinkUrl(linkFolderPath(setup), title));
-    } catch (const Error&) {
-        // Nothing to drag: a link that cannot be read says why when it is opened.
-    }
-}
-
-void Main::Hopmarks_OLEDragDrop(const QMimeData& data)
+void Main::Hopmarks_OLEDragDrop(const QList<Bookmarks::Bookmark>& links)
 {
     // Added once the drop is over: the program the links come from waits for its end, and
     // the command may show a box and loads the window afresh.
-    QTimer::singleShot(0, this, [this, links = LinkMime::links(data)] { addLinks(links); });
+    QTimer::singleShot(0, this, [this, links] { addLinks(links); });
 }
 
 void Main::Hopmarks_Paste()

@@ -108,10 +108,11 @@ void NewItem::mnuOptions_Click()
     ErrorReport::unhandled(m_program, [this] {
         // Opened before the command's own handler: a store without the key cannot go on.
         SettingsKey settings = SettingsKey::open(Keys::Settings);
+        // The file dialogs are the export window's: naming one loads that window, hidden.
         Exporter& exporter = m_program.exporter();
         // Cancelled, the old Browser stays.
-        exporter.fileCommand(exporter.chooseDialog,
-                             [&settings](const QString& program) { writeBrowser(settings, program); });
+        m_program.fileCommand(exporter.chooseDialog,
+                              [&settings](const QString& program) { writeBrowser(settings, program); });
     });
 }
 
@@ -123,7 +124,7 @@ void NewItem::mnuImport_Click()
         const SettingsKey setup = SettingsKey::open(Keys::WindowsSetup);
         Exporter& exporter = m_program.exporter();
         // Pages written before a failing one stay written.
-        exporter.fileCommand(exporter.importDialog, [this, &exporter, &setup](const QString& book) {
+        m_program.fileCommand(exporter.importDialog, [this, &exporter, &setup](const QString& book) {
             // A browser's bookmark file is known by its contents, whatever its name.
             if (Bookmarks::isBookmarkFile(book)) {
                 // The list then stands at the first link added.
@@ -160,7 +161,7 @@ void NewItem::mnuExportLinks_Click()
     ErrorReport::unhandled(m_program, [this] {
         const SettingsKey setup = SettingsKey::open(Keys::WindowsSetup);
         Exporter& exporter = m_program.exporter();
-        exporter.fileCommand(exporter.exportLinksDialog, [&exporter, &setup](const QString& path) {
+        m_program.fileCommand(exporter.exportLinksDialog, [&exporter, &setup](const QString& path) {
             const int count = Bookmarks::exportLinks(linkFolderPath(setup), path);
             MessageBox::show(exporter.boxParent(), MessageBox::Icon::Information, QStringLiteral("Export All Links"),
                              QStringLiteral("%1 written to %2.")

@@ -2,8 +2,10 @@
 #include "program.h"
 
 #include "activation.h"
+#include "error.h"
 #include "errorreport.h"
 #include "exporter.h"
+#include "filedialog.h"
 #include "main_window.h"
 #include "newitem.h"
 #include "tray.h"
@@ -182,6 +184,21 @@ void Program::unloadExporter()
     m_exporter = nullptr;
     destroyLater(exporter);
     endWhenNoneIsLoaded();
+}
+
+void Program::fileCommand(const FileDialogSettings& dialog, const std::function<void(const QString& path)>& act)
+{
+    QWidget* parent = exporter().boxParent();
+    try {
+        unloadMain();
+        act(FileDialog::choose(parent, dialog));
+    } catch (const Error& error) {
+        if (error.number() != Error::Cancelled)
+            ErrorReport::general(error, parent);
+    }
+    // In every outcome: without the main window the program has no visible window and no
+    // tray icon.
+    showMain();
 }
 
 int Program::loadedCount() const

@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -17,6 +18,7 @@ class Main;
 class NewItem;
 class QWidget;
 class Tray;
+struct FileDialogSettings;
 
 /// Where the list stands when the main window is loaded again: the title selected, and the
 /// list scrolled to `scroll`, or without one so far that the title shows.
@@ -77,6 +79,13 @@ public:
     /// The export window, loaded hidden when it is not loaded.
     Exporter& exporter();
     void unloadExporter();
+
+    /// The frame of the commands that ask for a file with one of the export window's dialogs:
+    /// unloads the main window (storing its position), shows `dialog`, hands the chosen path
+    /// to `act`, and shows the main window again in every outcome. A cancelled dialog only
+    /// shows it again; any other error gets the general report first. The dialog and the
+    /// report stand over the export window while it is shown.
+    void fileCommand(const FileDialogSettings& dialog, const std::function<void(const QString& path)>& act);
 
     /// The tray icon a list refresh kept up for the window it loads, once; else nothing.
     std::unique_ptr<Tray> takeKeptTrayIcon();

@@ -1,6 +1,14 @@
 // SPDX-License-Identifier: MIT
 #include "titlemodel.h"
 
+#include "error.h"
+#include "linkmime.h"
+#include "links.h"
+#include "settings.h"
+
+#include <QMimeData>
+
+#include <memory>
 #include <utility>
 
 TitleModel::TitleModel(QObject* parent) : QAbstractListModel(parent) {}
@@ -35,8 +43,9 @@ QVariant TitleModel::data(const QModelIndex& index, int role) const
 
 Qt::ItemFlags TitleModel::flags(const QModelIndex& index) const
 {
+    // Links are dropped on the list as a whole, never on a title.
     if (!index.isValid())
-        return Qt::NoItemFlags;
+        return Qt::ItemIsDropEnabled;
     return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren | Qt::ItemIsEditable |
            Qt::ItemIsDragEnabled;
 }
@@ -47,4 +56,50 @@ bool TitleModel::setData(const QModelIndex& index, const QVariant& value, int ro
         return false;
     emit titleEdited(m_titles.at(index.row()), value.toString());
     return false;
+}
+
+Qt::DropActions TitleModel::supportedDragActions() const
+{
+    return Qt::CopyAction | Qt::LinkAction;
+}
+
+Qt::DropActions TitleModel::supportedDropActions() const
+{
+    return Qt::CopyAction;
+}
+
+QStringList TitleModel::mimeTypes() const
+{
+    return LinkMime::formats();
+}
+
+QMimeData* TitleModel::mimeData(const QModelIndexList& indexes) const
+{
+    if (indexes.isEmpty() || !indexes.first().isValid() || indexes.first().row() >= m_titles.size())
+        return nullptr;
+    const QString& title = m_titles.at(indexes.first().row());
+    try {
+        const SettingsKey setup = SettingsKey::open(Keys::WindowsSetup);
+        auto data = std::make_unique<QMimeData>();
+        LinkMime::put(*data, title, Links::readLinkUrl(linkFolderPath(setup), title));
+        return data.release();
+    } catch (const Error&) {
+        return nullptr;
+    }
+}
+
+bool TitleModel::canDropMimeData(const QMimeData* data, Qt::DropAction action, int, int, const QModelIndex&) const
+{
+    return data && (action & supportedDropActions()) && !LinkMime::links(*data).isEmpty();
+}
+
+bool TitleModel::dropMimeData(const QMimeData* data, Qt::DropAction action, int, int, const QModelIndex&)
+{
+    if (!data || !(action & supportedDropActions()))
+        return false;
+    const QList<Bookmarks::Bookmark> links = LinkMime::links(*data);
+    if (links.isEmpty())
+        return false;
+    emit linksDropped(links);
+    return true;
 }

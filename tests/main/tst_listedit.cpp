@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
@@ -97,7 +98,7 @@ void TestListEdit::cleanup()
 
 void TestListEdit::startWithThreeLinks()
 {
-    m_f->env.provision(1200, 300, QStringLiteral("/usr/bin/browser"));
+    m_f->env.provision(1200, 300, m_f->browser());
     for (const char* name : {"Alpha", "Beta", "Gamma"})
         m_f->env.putLinkFile(QLatin1String(name), linkBytes("http://" + QByteArray(name).toLower() + "/"));
     m_f->program.showMain();
@@ -107,7 +108,7 @@ void TestListEdit::startWithThreeLinks()
 
 void TestListEdit::startWithManyLinks(int count)
 {
-    m_f->env.provision(1200, 300, QStringLiteral("/usr/bin/browser"));
+    m_f->env.provision(1200, 300, m_f->browser());
     for (int i = 0; i < count; ++i)
         m_f->env.putLinkFile(QStringLiteral("Link %1").arg(i, 3, 10, QLatin1Char('0')),
                              linkBytes("http://link/" + QByteArray::number(i)));
@@ -253,28 +254,29 @@ void TestListEdit::aDragOutCarriesTheLink()
     startWithThreeLinks();
     m_f->env.putLinkFile(QStringLiteral("Two words"), linkBytes("http://two/words here"));
     QTRY_VERIFY(m_f->titles().contains(QStringLiteral("Two words")));
-    auto* list = m_f->main()->findChild<LinkList*>(QStringLiteral("Hopmarks"));
-    QMap<QString, QByteArray> carried;
-    // Connected after the window's own handler, which fills the data first.
-    connect(list, &LinkList::dragStarting, this, [&carried](const QString&, QMimeData& data) {
-        for (const QString& format : data.formats())
-            carried.insert(format, data.data(format));
-    });
     QListView* view = m_f->list();
     const QModelIndex index = view->model()->index(int(m_f->titles().indexOf(QStringLiteral("Two words"))), 0);
     const QPoint from = view->visualRect(index).center();
+
+    // What the view's drag carries: the model's data for the row, copied, never moved.
+    QVERIFY(view->dragEnabled());
+    QCOMPARE(view->model()->supportedDragActions(), Qt::CopyAction | Qt::LinkAction);
+    std::unique_ptr<QMimeData> data(view->model()->mimeData({index}));
+    QVERIFY(data);
+    QCOMPARE(data->data(QStringLiteral("text/uri-list")), QByteArray("http://two/words%20here\r\n"));
+    QCOMPARE(data->data(QStringLiteral("text/x-moz-url")), utf16(QStringLiteral("http://two/words%20here\nTwo words")));
+    QCOMPARE(data->data(QStringLiteral("text/plain")), QByteArray("http://two/words here"));
 
     QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
     QTest::mouseMove(view->viewport(), from + QPoint(QApplication::startDragDistance() + 5, 0));
     QTest::mouseMove(view->viewport(), from + QPoint(QApplication::startDragDistance() + 10, 2));
     QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, from);
 
-    QCOMPARE(carried.value(QStringLiteral("text/uri-list")), QByteArray("http://two/words%20here\r\n"));
-    QCOMPARE(carried.value(QStringLiteral("text/x-moz-url")),
-             utf16(QStringLiteral("http://two/words%20here\nTwo words")));
-    QCOMPARE(carried.value(QStringLiteral("text/plain")), QByteArray("http://two/words here"));
     // Dragged out, the link stays.
     QCOMPARE(m_f->env.links(), (QStringList{"Alpha", "Beta", "Gamma", "Two words"}));
+    // A link that cannot be read has nothing to drag.
+    QVERIFY(QFile::remove(m_f->env.linkFolder() + QStringLiteral("Two words")));
+    QCOMPARE(view->model()->mimeData({index}), nullptr);
 }
 
 void TestListEdit::f2Renames()
