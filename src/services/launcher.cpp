@@ -28,16 +28,11 @@ bool Launcher::programExists(const QString& program)
     return info.exists() && !info.isDir();
 }
 
-void Launcher::start(const QString& program, const QStringList& arguments, QObject* context, Verdict verdict)
-{
-    startProgram(program, arguments, context, std::move(verdict));
-}
-
 void Launcher::openUrl(const QString& browser, const QString& url, QObject* context, Verdict verdict)
 {
     if (browser.isEmpty())
         throw Error(Error::ValueNotFound, QStringLiteral("No browser program is chosen: the Browser value is "
                                                          "empty. Choose one with Browser... in the list's menu."));
     Links::checkOpenable(url);
-    start(browser, {url}, context, std::move(verdict));
+    startProgram(browser, {url}, context, std::move(verdict));
 }

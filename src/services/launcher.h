@@ -28,17 +28,14 @@ inline const QString failureHint = QStringLiteral(
 /// still runs then, or it ended well) with nothing.
 using Verdict = std::function<void(const std::optional<Error>& failure)>;
 
-/// Starts `program` with `arguments` and returns at once: it runs in a session of its own,
-/// with standard input from /dev/null, and outlives us; once it ends it is reaped from the
-/// event loop. The program is taken whole, blanks and all, and no shell sees the arguments.
-/// Throws Error::FileNotFound when there is no such program (neither as given nor, for a
-/// bare name, on the PATH) and Error::ProgramNotStarted when it exists but cannot be started.
-/// `verdict`, when given, is called as its type says unless `context` is gone by then.
-void start(const QString& program, const QStringList& arguments, QObject* context = nullptr, Verdict verdict = {});
-
 /// Opens `url` in `browser` (the Browser value) as a double click on a link does: the URL is
-/// the one argument. Throws Error::ValueNotFound when no browser is chosen (empty),
-/// Links::checkOpenable()'s refusals, and start()'s errors.
+/// the one argument. Returns at once: the browser runs in a session of its own, with standard
+/// input from /dev/null, and outlives us; once it ends it is reaped from the event loop. The
+/// program is taken whole, blanks and all, and no shell sees the URL. Throws
+/// Error::ValueNotFound when no browser is chosen (empty), Links::checkOpenable()'s refusals,
+/// Error::FileNotFound when there is no such program (neither as given nor, for a bare name,
+/// on the PATH) and Error::ProgramNotStarted when it exists but cannot be started.
+/// `verdict`, when given, is called as its type says unless `context` is gone by then.
 void openUrl(const QString& browser, const QString& url, QObject* context = nullptr, Verdict verdict = {});
 
 } // namespace Launcher

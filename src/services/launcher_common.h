@@ -16,7 +16,7 @@ bool programExists(const QString& program);
 /// Gives `verdict` nothing to report, from the event loop: for a program that is not watched.
 void giveNothing(QObject* context, const Verdict& verdict);
 
-/// Starts `program` the platform's own way, with what start() promises.
+/// Starts `program` the platform's own way, with what openUrl() promises.
 void startProgram(const QString& program, const QStringList& arguments, QObject* context, Verdict verdict);
 
 } // namespace Launcher

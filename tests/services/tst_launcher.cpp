@@ -127,7 +127,7 @@ void TestLauncher::theProgramRunsOnItsOwnAndIsWaitedFor()
     QStringList pids;
     for (int i = 0; i < starts; ++i) {
         const FakeBrowser browser(dir.filePath(QStringLiteral("browser%1").arg(i)));
-        Launcher::start(browser.path(), {QStringLiteral("http://a/")});
+        Launcher::openUrl(browser.path(), QStringLiteral("http://a/"));
         QTRY_VERIFY(browser.started());
         const FakeBrowser::Start start = browser.lastStart();
         QVERIFY(!start.pid.isEmpty());
