@@ -15,7 +15,6 @@
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
-#include <QFileInfo>
 #include <QListView>
 #include <QRegularExpression>
 #include <QSettings>
