@@ -19,9 +19,14 @@ namespace Launcher {
 /// connect the report with the double click.
 constexpr int failureWindowMs = 3000;
 
+/// What to do about a browser that is missing.
+inline const QString missingBrowserHint =
+    QStringLiteral("Choose a browser with Browser... in the list's menu or with hopmark-links browser.");
+
 /// What to do about a browser that failed at once.
-inline const QString failureHint = QStringLiteral(
-    "Choose a browser with Browser... in the list's menu, or set a default web browser in your desktop's settings.");
+inline const QString failureHint =
+    QStringLiteral("Choose a browser with Browser... in the list's menu or with hopmark-links browser, or set a "
+                   "default web browser in your desktop's settings.");
 
 /// Called once from the event loop: with Error::ProgramFailed when the started program ended
 /// with a non-zero status or a signal within failureWindowMs of its start, otherwise (it
@@ -36,9 +41,10 @@ using Verdict = std::function<void(const std::optional<Error>& failure)>;
 /// `verdict`, when given, is called as its type says unless `context` is gone by then.
 void start(const QString& program, const QStringList& arguments, QObject* context = nullptr, Verdict verdict = {});
 
-/// Opens `url` in `browser` (the Browser value) as a double click on a link does: the URL is
-/// the one argument. Throws Error::ValueNotFound when no browser is chosen (empty),
-/// Links::checkOpenable()'s refusals, and start()'s errors.
+/// Opens `url` in `browser` (the Browser value, see BrowserCommand) as a double click on a link
+/// does: the URL is one argument of its own. Throws Error::ValueNotFound when no browser is
+/// chosen (empty), BrowserCommand::fromValue()'s and Links::checkOpenable()'s refusals, and
+/// start()'s errors.
 void openUrl(const QString& browser, const QString& url, QObject* context = nullptr, Verdict verdict = {});
 
 using Starter = std::function<void(const QString& program, const QStringList& arguments)>;

@@ -34,6 +34,9 @@ public:
     /// again in every outcome. A cancelled dialog only shows it again; any other error gets
     /// the general report first.
     void fileCommand(const FileDialogSettings& dialog, const std::function<void(const QString& path)>& act);
+    /// The same frame around another modal window that asks: `ask` returns its answer, or
+    /// throws Error::Cancelled as a cancelled file dialog does.
+    void fileCommand(const std::function<QString()>& ask, const std::function<void(const QString& answer)>& act);
     /// The parent of a file dialog or message: this window while it is shown, else none, so
     /// that a box is not tied to a hidden window.
     QWidget* boxParent();

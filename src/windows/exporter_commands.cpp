@@ -13,9 +13,14 @@
 
 void Exporter::fileCommand(const FileDialogSettings& dialog, const std::function<void(const QString& path)>& act)
 {
+    fileCommand([this, &dialog] { return FileDialog::choose(boxParent(), dialog); }, act);
+}
+
+void Exporter::fileCommand(const std::function<QString()>& ask, const std::function<void(const QString& answer)>& act)
+{
     try {
         m_program.unloadMain();
-        act(FileDialog::choose(boxParent(), dialog));
+        act(ask());
     } catch (const Error& error) {
         if (error.number() != Error::Cancelled)
             ErrorReport::general(error, boxParent());

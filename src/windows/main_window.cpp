@@ -325,7 +325,7 @@ void Main::Hopmarks_DblClick()
             // Only the start can miss a program; the user can choose another one.
             ErrorReport::general(error, this,
                                  error.number() == Error::FileNotFound
-                                     ? QStringLiteral("Choose a browser with Browser... in the list's menu.")
+                                     ? Launcher::missingBrowserHint
                                      : QString());
         }
     });

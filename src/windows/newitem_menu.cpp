@@ -6,6 +6,7 @@
 
 #include "bookmarkimport.h"
 #include "bookmarks.h"
+#include "browserchooser.h"
 #include "books.h"
 #include "error.h"
 #include "errorreport.h"
@@ -105,14 +106,7 @@ void NewItem::mnuDel_Click()
 
 void NewItem::mnuOptions_Click()
 {
-    ErrorReport::unhandled(m_program, [this] {
-        // Opened before the command's own handler: a store without the key cannot go on.
-        SettingsKey settings = SettingsKey::open(Keys::Settings);
-        Exporter& exporter = m_program.exporter();
-        // Cancelled, the old Browser stays.
-        exporter.fileCommand(exporter.chooseDialog,
-                             [&settings](const QString& program) { writeBrowser(settings, program); });
-    });
+    ErrorReport::unhandled(m_program, [this] { BrowserChooser::run(m_program); });
 }
 
 void NewItem::mnuImport_Click()
