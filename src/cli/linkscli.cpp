@@ -183,7 +183,7 @@ int exportHtml(const QStringList& arguments, const Options&, QTextStream& out, Q
     return LinksCli::Done;
 }
 
-int browser(const QStringList&, const Options& options, QTextStream& out, QTextStream&)
+int browserCommand(const QStringList&, const Options& options, QTextStream& out, QTextStream&)
 {
     return LinksCli::browser(options.browser, out);
 }
@@ -198,7 +198,7 @@ const Command commands[] = {
      "bring in a book or a browser's bookmark file (- reads standard input)",
      import},
     {"export-html", {QStringLiteral("FILE")}, "write every link as a bookmark file (- to standard output)", exportHtml},
-    {"browser", {}, "print the browser and the installed ones to choose from (see --set)", browser},
+    {"browser", {}, "print the browser and the installed ones to choose from (see --set)", browserCommand},
 };
 
 QString synopsis(const Command& command)
@@ -278,7 +278,7 @@ int LinksCli::run(const QStringList& arguments, QTextStream& out, QTextStream& e
         return usage(err, QStringLiteral("-0 goes with list only"));
     if (parser.isSet(replace) && command->run != add)
         return usage(err, QStringLiteral("--replace goes with add only"));
-    if (parser.isSet(set) && command->run != browser)
+    if (parser.isSet(set) && command->run != browserCommand)
         return usage(err, QStringLiteral("--set goes with browser only"));
 
     try {

@@ -127,8 +127,7 @@ void TestBrowsers::namesInTheUsersLanguage()
     TestEnvironment env;
     const InstalledBrowsers installed(env);
     const Variable language("LC_ALL", "de_AT.UTF-8");
-    QCOMPARE(Browsers::inFolders({InstalledBrowsers::systemFolder()}).first().name,
-             QStringLiteral("Erdferkel-Browser (Österreich)"));
+    QCOMPARE(Browsers::installed().at(2).name, QStringLiteral("Erdferkel-Browser (Österreich)"));
 }
 
 void TestBrowsers::applicationFolders_data()
