@@ -302,8 +302,8 @@ void TestLinksCli::openRefuses_data()
                                      << "Error 53: File not found: <root>/no-browser\nChoose a browser with "
                                         "Browser... in the list's menu or with hopmark-links browser.";
     QTest::newRow("no browser chosen") << "" << QByteArray("\"http://a/\"\r\n")
-                                       << "No browser program is chosen: the Browser value is empty. Choose one with "
-                                          "Browser... in the list's menu or with hopmark-links browser.";
+                                       << "No browser program is chosen: the Browser value is empty. Choose a browser "
+                                          "with Browser... in the list's menu or with hopmark-links browser.";
     QTest::newRow("url like an option") << "<fake>" << QByteArray("\"--new-window\"\r\n")
                                         << "Error 5: Invalid procedure call or argument: the browser would take this "
                                            "link for an option: --new-window";

@@ -15,7 +15,7 @@
 namespace {
 
 const QString other = QStringLiteral("Other program...");
-const QString url = QStringLiteral("http://a.example/x y?q='1'&r=\"2\"");
+const QString url = QStringLiteral("http://a.example/x y?q='1'&r=$(echo 2);|3");
 const QString zebra = QStringLiteral(R"("hopmark-fake-browser" "--new-window" "--class=Zebra \"Web\"" %u "--profile=100%%")");
 
 /// One test's program with the fixture's browsers installed and the main window shown.
@@ -51,7 +51,7 @@ private slots:
     void listsTheInstalledBrowsers();
     void okStoresTheChoiceThatOpensLinks_data();
     void okStoresTheChoiceThatOpensLinks();
-    void aDoubleClickChooses();
+    void enterChooses();
     void cancelChangesNothing_data();
     void cancelChangesNothing();
     void otherProgramStoresTheProgramChosen();
@@ -121,13 +121,16 @@ void TestBrowserChooser::okStoresTheChoiceThatOpensLinks()
     QVERIFY(w.f.seams.messages.isEmpty());
 }
 
-void TestBrowserChooser::aDoubleClickChooses()
+void TestBrowserChooser::enterChooses()
 {
     World w;
     w.f.seams.chooserAnswers = {[](QDialog& window) {
+        // Up from the third row, then Enter.
         auto* choices = window.findChild<QListWidget*>(QStringLiteral("Choices"));
-        const QRect row = choices->visualItemRect(choices->findItems(QStringLiteral("My Own Browser"), {}).first());
-        QTest::mouseDClick(choices->viewport(), Qt::LeftButton, {}, row.center());
+        choices->setFocus();
+        choices->setCurrentRow(2);
+        QTest::keyClick(choices, Qt::Key_Up);
+        QTest::keyClick(choices, Qt::Key_Return);
     }};
     w.chooseBrowser();
     QCOMPARE(Stored::browser(), QStringLiteral("/opt/My Browser/browser"));
