@@ -6,8 +6,8 @@
 #include "error.h"
 #include "files.h"
 #include "launcher.h"
-#include "linkscli_browser.h"
 #include "links.h"
+#include "linkscli_browser.h"
 #include "records.h"
 #include "settings.h"
 

@@ -73,7 +73,9 @@ QList<Browsers::Choice> inFolder(const QString& folder, const QStringList& local
         if (seen.contains(id))
             continue;
         seen.insert(id);
-        if (const std::optional<DesktopEntry> entry = DesktopEntry::read(folder + u'/' + id, locales)) {
+        // Most entries are no browser's: a search for the MIME type's start spares their parse.
+        if (const std::optional<DesktopEntry> entry =
+                DesktopEntry::read(folder + u'/' + id, locales, "x-scheme-handler/http")) {
             if (std::optional<Browsers::Choice> choice = choiceOf(id, *entry))
                 choices << *choice;
         }
@@ -145,7 +147,8 @@ QList<Browsers::Choice> Browsers::inFolders(const QStringList& folders)
 QList<Browsers::Choice> Browsers::installed()
 {
     const QString opener = QStandardPaths::findExecutable(defaultId);
-    QList<Choice> choices{{defaultId, defaultName, QStringLiteral("web-browser"), opener.isEmpty() ? defaultId : opener}};
+    QList<Choice> choices{
+        {defaultId, defaultName, QStringLiteral("web-browser"), opener.isEmpty() ? defaultId : opener}};
     return choices + inFolders(applicationFolders());
 }
 
@@ -166,8 +169,8 @@ QString Browsers::programValue(const QString& program)
 {
     if (program.isEmpty())
         throw Error::forFile(Error::FileNotFound, program);
-    const QString path = program.contains(u'/') ? QFileInfo(program).absoluteFilePath()
-                                                : QStandardPaths::findExecutable(program);
+    const QString path =
+        program.contains(u'/') ? QFileInfo(program).absoluteFilePath() : QStandardPaths::findExecutable(program);
     const QFileInfo info(path);
     if (path.isEmpty() || (!info.exists() && !info.isSymLink()))
         throw Error::forFile(Error::FileNotFound, path.isEmpty() ? program : path);

@@ -172,14 +172,14 @@ std::optional<DesktopEntry> DesktopEntry::parse(QByteArrayView bytes, const QStr
     return entry;
 }
 
-std::optional<DesktopEntry> DesktopEntry::read(const QString& path, const QStringList& locales)
+std::optional<DesktopEntry> DesktopEntry::read(const QString& path, const QStringList& locales, QByteArrayView needle)
 {
     try {
         QFile file;
         Files::openRegular(file, path);
         bool more = false;
         const QByteArray bytes = Files::readHead(file, path, maxFileBytes, &more);
-        if (more)
+        if (more || (!needle.isEmpty() && !bytes.toLower().contains(needle)))
             return std::nullopt;
         return parse(bytes, locales);
     } catch (const Error&) {

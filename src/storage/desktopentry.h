@@ -32,8 +32,11 @@ struct DesktopEntry {
 
     /// Reads and parses the file `path`. Nothing when it is not a regular file (a pipe, a device
     /// or a symbolic link that loops is never opened), cannot be read, is larger than
-    /// maxFileBytes or is no entry: a bad file is passed over, never waited for.
-    static std::optional<DesktopEntry> read(const QString& path, const QStringList& locales);
+    /// maxFileBytes or is no entry: a bad file is passed over, never waited for. Nothing
+    /// either when it does not hold `needle` (lower case, found in any case), which spares the parse of an entry
+    /// that could not be what is looked for.
+    static std::optional<DesktopEntry> read(const QString& path, const QStringList& locales,
+                                            QByteArrayView needle = {});
 
     /// The translation keys for the language `locale` names as LC_MESSAGES does
     /// ("de_AT.UTF-8@euro"), best first: de_AT@euro, de_AT, de@euro, de.

@@ -60,8 +60,8 @@ void BrowserChooser::createControls()
     Choices->setIconSize(QSize(Twips::px(360), Twips::px(360)));
     Choices->setUniformItemSizes(true);
     OkBTN = createControl<QPushButton>(this, {QStringLiteral("OkBTN"), QStringLiteral("OK"), {2520, 4020, 1140, 375}});
-    CanBTN = createControl<QPushButton>(
-        this, {QStringLiteral("CanBTN"), QStringLiteral("Cancel"), {3780, 4020, 1140, 375}});
+    CanBTN =
+        createControl<QPushButton>(this, {QStringLiteral("CanBTN"), QStringLiteral("Cancel"), {3780, 4020, 1140, 375}});
     OkBTN->setDefault(true);
     connect(OkBTN, &QPushButton::clicked, this, &BrowserChooser::OkBTN_Click);
     connect(CanBTN, &QPushButton::clicked, this, &BrowserChooser::CanBTN_Click);

@@ -324,9 +324,7 @@ void Main::Hopmarks_DblClick()
         } catch (const Error& error) {
             // Only the start can miss a program; the user can choose another one.
             ErrorReport::general(error, this,
-                                 error.number() == Error::FileNotFound
-                                     ? Launcher::missingBrowserHint
-                                     : QString());
+                                 error.number() == Error::FileNotFound ? Launcher::missingBrowserHint : QString());
         }
     });
 }

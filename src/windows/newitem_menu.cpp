@@ -6,8 +6,8 @@
 
 #include "bookmarkimport.h"
 #include "bookmarks.h"
-#include "browserchooser.h"
 #include "books.h"
+#include "browserchooser.h"
 #include "error.h"
 #include "errorreport.h"
 #include "exporter.h"

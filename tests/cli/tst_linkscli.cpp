@@ -150,9 +150,9 @@ void TestLinksCli::helpAndVersion()
         QCOMPARE(outcome.out, QByteArray("hopmark-links " HOPMARK_VERSION "\n"));
         return;
     }
-    for (const char* line : {"  list ", "  url TITLE ", "  open TITLE ", "  add TITLE URL ", "  import FILE ",
-                             "  export-html FILE ", "  browser ", "--set <NAME-OR-PROGRAM>", "-0, --null", "--replace",
-                             "--version"})
+    for (const char* line :
+         {"  list ", "  url TITLE ", "  open TITLE ", "  add TITLE URL ", "  import FILE ", "  export-html FILE ",
+          "  browser ", "--set <NAME-OR-PROGRAM>", "-0, --null", "--replace", "--version"})
         QVERIFY2(outcome.out.contains(line), line);
     for (const char* qt : {"--help-all", "platform", "Qt"})
         QVERIFY2(!outcome.out.contains(qt), qt);
@@ -611,11 +611,18 @@ void TestLinksCli::browserLists_data()
     QTest::addColumn<QString>("browser"); // <bin> for the folder on the PATH
     QTest::addColumn<QString>("first");   // the first line
     QTest::addColumn<QString>("chosen");  // the id marked, empty for none
-    QTest::newRow("an entry") << "hopmark-fake-browser" << "Browser: hopmark-fake-browser" << "aardvark.desktop";
-    QTest::newRow("an entry, as a path") << "<bin>/hopmark-fake-browser" << "Browser: <bin>/hopmark-fake-browser"
+    QTest::newRow("an entry") << "hopmark-fake-browser"
+                              << "Browser: hopmark-fake-browser"
+                              << "aardvark.desktop";
+    QTest::newRow("an entry, as a path") << "<bin>/hopmark-fake-browser"
+                                         << "Browser: <bin>/hopmark-fake-browser"
                                          << "aardvark.desktop";
-    QTest::newRow("no entry's") << "/opt/x\x1b[2J" << "Browser: /opt/x\\x1b[2J" << "";
-    QTest::newRow("none") << "" << "Browser: (none)" << "";
+    QTest::newRow("no entry's") << "/opt/x\x1b[2J"
+                                << "Browser: /opt/x\\x1b[2J"
+                                << "";
+    QTest::newRow("none") << ""
+                          << "Browser: (none)"
+                          << "";
 }
 
 void TestLinksCli::browserLists()
@@ -644,18 +651,22 @@ void TestLinksCli::browserSets_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("stored"); // <bin> for the folder on the PATH; or the message
     QTest::addColumn<int>("status");
-    QTest::newRow("entry") << "aardvark.desktop" << "hopmark-fake-browser" << 0;
+    QTest::newRow("entry") << "aardvark.desktop"
+                           << "hopmark-fake-browser" << 0;
     QTest::newRow("entry with arguments")
-        << "zebra.desktop" << R"("hopmark-fake-browser" "--new-window" "--class=Zebra \"Web\"" %u "--profile=100%%")"
-        << 0;
-    QTest::newRow("program path") << "<bin>/hopmark-fake-browser" << "<bin>/hopmark-fake-browser" << 0;
-    QTest::newRow("program on the PATH") << "hopmark-fake-browser" << "<bin>/hopmark-fake-browser" << 0;
+        << "zebra.desktop"
+        << R"("hopmark-fake-browser" "--new-window" "--class=Zebra \"Web\"" %u "--profile=100%%")" << 0;
+    QTest::newRow("program path") << "<bin>/hopmark-fake-browser"
+                                  << "<bin>/hopmark-fake-browser" << 0;
+    QTest::newRow("program on the PATH") << "hopmark-fake-browser"
+                                         << "<bin>/hopmark-fake-browser" << 0;
     QTest::newRow("entry left out") << "tryexec.desktop"
                                     << "Error 53: File not found: tryexec.desktop is no installed browser's desktop "
                                        "entry; the browsers there are: xdg-open, mine.desktop, aardvark.desktop, "
                                        "zebra.desktop"
                                     << 1;
-    QTest::newRow("missing program") << "<bin>/none" << "Error 53: File not found: <bin>/none" << 1;
+    QTest::newRow("missing program") << "<bin>/none"
+                                     << "Error 53: File not found: <bin>/none" << 1;
     QTest::newRow("folder") << "<bin>"
                             << "Error 75: Path/File access error: <bin> exists but is not a regular file" << 1;
 }

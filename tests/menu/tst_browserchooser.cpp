@@ -16,7 +16,8 @@ namespace {
 
 const QString other = QStringLiteral("Other program...");
 const QString url = QStringLiteral("http://a.example/x y?q='1'&r=$(echo 2);|3");
-const QString zebra = QStringLiteral(R"("hopmark-fake-browser" "--new-window" "--class=Zebra \"Web\"" %u "--profile=100%%")");
+const QString zebra =
+    QStringLiteral(R"("hopmark-fake-browser" "--new-window" "--class=Zebra \"Web\"" %u "--profile=100%%")");
 
 /// One test's program with the fixture's browsers installed and the main window shown.
 struct World {
@@ -64,13 +65,26 @@ void TestBrowserChooser::listsTheInstalledBrowsers_data()
     QTest::addColumn<QString>("browser"); // <bin> for the folder on the PATH
     QTest::addColumn<QString>("shownAs"); // an extra row before Other program... when it is no choice
     QTest::addColumn<QString>("selected");
-    QTest::newRow("an entry") << "hopmark-fake-browser" << "" << "Aardvark Browser";
-    QTest::newRow("an entry, as a path") << "<bin>/hopmark-fake-browser" << "" << "Aardvark Browser";
-    QTest::newRow("arguments") << zebra << "" << "Zebra";
-    QTest::newRow("blanks") << "/opt/My Browser/browser" << "" << "My Own Browser";
-    QTest::newRow("no choice's") << "/usr/bin/old-browser" << "/usr/bin/old-browser" << "/usr/bin/old-browser";
-    QTest::newRow("no choice's, control character") << "/opt/b\nrowser" << "/opt/b\\nrowser" << "/opt/b\\nrowser";
-    QTest::newRow("none chosen") << "" << "" << "";
+    QTest::newRow("an entry") << "hopmark-fake-browser"
+                              << ""
+                              << "Aardvark Browser";
+    QTest::newRow("an entry, as a path") << "<bin>/hopmark-fake-browser"
+                                         << ""
+                                         << "Aardvark Browser";
+    QTest::newRow("arguments") << zebra << ""
+                               << "Zebra";
+    QTest::newRow("blanks") << "/opt/My Browser/browser"
+                            << ""
+                            << "My Own Browser";
+    QTest::newRow("no choice's") << "/usr/bin/old-browser"
+                                 << "/usr/bin/old-browser"
+                                 << "/usr/bin/old-browser";
+    QTest::newRow("no choice's, control character") << "/opt/b\nrowser"
+                                                    << "/opt/b\\nrowser"
+                                                    << "/opt/b\\nrowser";
+    QTest::newRow("none chosen") << ""
+                                 << ""
+                                 << "";
 }
 
 void TestBrowserChooser::listsTheInstalledBrowsers()
@@ -99,7 +113,8 @@ void TestBrowserChooser::okStoresTheChoiceThatOpensLinks_data()
     QTest::addColumn<QString>("row");
     QTest::addColumn<QString>("value");
     QTest::addColumn<QStringList>("arguments");
-    QTest::newRow("URL alone") << "Aardvark Browser" << "hopmark-fake-browser" << QStringList{url};
+    QTest::newRow("URL alone") << "Aardvark Browser"
+                               << "hopmark-fake-browser" << QStringList{url};
     QTest::newRow("among fixed arguments")
         << "Zebra" << zebra << QStringList{"--new-window", "--class=Zebra \"Web\"", url, "--profile=100%"};
 }

@@ -107,10 +107,13 @@ void TestBrowsers::valuesOfTheEntries_data()
 {
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("value");
-    QTest::newRow("URL in place of %U") << "aardvark.desktop" << "hopmark-fake-browser";
-    QTest::newRow("quoted program with blanks") << "mine.desktop" << "/opt/My Browser/browser";
+    QTest::newRow("URL in place of %U") << "aardvark.desktop"
+                                        << "hopmark-fake-browser";
+    QTest::newRow("quoted program with blanks") << "mine.desktop"
+                                                << "/opt/My Browser/browser";
     QTest::newRow("fixed arguments and field codes")
-        << "zebra.desktop" << R"("hopmark-fake-browser" "--new-window" "--class=Zebra \"Web\"" %u "--profile=100%%")";
+        << "zebra.desktop"
+        << R"("hopmark-fake-browser" "--new-window" "--class=Zebra \"Web\"" %u "--profile=100%%")";
 }
 
 void TestBrowsers::valuesOfTheEntries()
@@ -178,9 +181,13 @@ void TestBrowsers::badEntriesAreSkipped()
     putFile(folder + QStringLiteral("/no-name.desktop"), QByteArray(aardvark).replace("Name=Aardvark\n", ""));
     putFile(folder + QStringLiteral("/no-exec.desktop"), QByteArray(aardvark).replace("Exec=aardvark %u\n", ""));
     putFile(folder + QStringLiteral("/link.desktop"), QByteArray(aardvark).replace("Application", "Link"));
+    // Good, with its MIME type in capitals, which names no other type.
+    putFile(
+        folder + QStringLiteral("/upper.desktop"),
+        QByteArray(aardvark).replace("Aardvark", "Upper").replace("x-scheme-handler/http", "X-Scheme-Handler/HTTP"));
 
     const QList<Browsers::Choice> choices = Browsers::inFolders({folder});
-    QCOMPARE(namesOf(choices), QStringList{QStringLiteral("Aardvark")});
+    QCOMPARE(namesOf(choices), (QStringList{QStringLiteral("Aardvark"), QStringLiteral("Upper")}));
     QCOMPARE(choices.first().id, QStringLiteral("aardvark.desktop"));
 }
 
@@ -203,16 +210,25 @@ void TestBrowsers::find_data()
 {
     QTest::addColumn<QString>("value");
     QTest::addColumn<QString>("id"); // empty for none
-    QTest::newRow("as stored") << "hopmark-fake-browser" << "aardvark.desktop";
-    QTest::newRow("the path of a name on the PATH") << "<bin>/hopmark-fake-browser" << "aardvark.desktop";
-    QTest::newRow("command line of a plain entry") << "\"hopmark-fake-browser\" %u" << "aardvark.desktop";
-    QTest::newRow("blanks") << "/opt/My Browser/browser" << "mine.desktop";
-    QTest::newRow("arguments") << R"("hopmark-fake-browser" "--new-window" "--class=Zebra \"Web\"" %u "--profile=100%%")"
-                               << "zebra.desktop";
-    QTest::newRow("other arguments") << R"("hopmark-fake-browser" "--new-window")" << "";
-    QTest::newRow("another program") << "/opt/other/browser" << "";
-    QTest::newRow("not well formed") << "\"hopmark-fake-browser" << "";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("as stored") << "hopmark-fake-browser"
+                               << "aardvark.desktop";
+    QTest::newRow("the path of a name on the PATH") << "<bin>/hopmark-fake-browser"
+                                                    << "aardvark.desktop";
+    QTest::newRow("command line of a plain entry") << "\"hopmark-fake-browser\" %u"
+                                                   << "aardvark.desktop";
+    QTest::newRow("blanks") << "/opt/My Browser/browser"
+                            << "mine.desktop";
+    QTest::newRow("arguments")
+        << R"("hopmark-fake-browser" "--new-window" "--class=Zebra \"Web\"" %u "--profile=100%%")"
+        << "zebra.desktop";
+    QTest::newRow("other arguments") << R"("hopmark-fake-browser" "--new-window")"
+                                     << "";
+    QTest::newRow("another program") << "/opt/other/browser"
+                                     << "";
+    QTest::newRow("not well formed") << "\"hopmark-fake-browser"
+                                     << "";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void TestBrowsers::find()
@@ -230,15 +246,24 @@ void TestBrowsers::programValue_data()
 {
     QTest::addColumn<QString>("program"); // <root> for the test's folder
     QTest::addColumn<QString>("value");   // or "Error N"
-    QTest::newRow("path") << "<root>/bin/hopmark-fake-browser" << "<root>/bin/hopmark-fake-browser";
-    QTest::newRow("name on the PATH") << "hopmark-fake-browser" << "<root>/bin/hopmark-fake-browser";
-    QTest::newRow("blanks") << "<root>/my programs/the browser" << "<root>/my programs/the browser";
-    QTest::newRow("missing") << "<root>/bin/no-such-browser" << "Error 53";
-    QTest::newRow("name not on the PATH") << "no-such-browser-anywhere" << "Error 53";
-    QTest::newRow("empty") << "" << "Error 53";
-    QTest::newRow("folder") << "<root>/bin" << "Error 75";
-    QTest::newRow("pipe") << "<root>/fifo" << "Error 75";
-    QTest::newRow("not runnable") << "<root>/readme" << "Error 70";
+    QTest::newRow("path") << "<root>/bin/hopmark-fake-browser"
+                          << "<root>/bin/hopmark-fake-browser";
+    QTest::newRow("name on the PATH") << "hopmark-fake-browser"
+                                      << "<root>/bin/hopmark-fake-browser";
+    QTest::newRow("blanks") << "<root>/my programs/the browser"
+                            << "<root>/my programs/the browser";
+    QTest::newRow("missing") << "<root>/bin/no-such-browser"
+                             << "Error 53";
+    QTest::newRow("name not on the PATH") << "no-such-browser-anywhere"
+                                          << "Error 53";
+    QTest::newRow("empty") << ""
+                           << "Error 53";
+    QTest::newRow("folder") << "<root>/bin"
+                            << "Error 75";
+    QTest::newRow("pipe") << "<root>/fifo"
+                          << "Error 75";
+    QTest::newRow("not runnable") << "<root>/readme"
+                                  << "Error 70";
 }
 
 void TestBrowsers::programValue()

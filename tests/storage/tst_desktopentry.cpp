@@ -59,10 +59,12 @@ void TestDesktopEntry::parse_data()
         << "Application / Web /  / web /  /  /  / ";
     QTest::newRow("string escapes") << head + "Name=a\\sb\\\\c\\qd\nExec=web \"\\\\\\\\\" \\\\$\n"
                                     << "Application / a b\\c\\qd /  / web \"\\\\\" \\$ /  /  /  / ";
-    QTest::newRow("list escapes") << head + "Name=W\nMimeType=a\\;b;c;;\n" << "Application / W /  /  /  / a;b|c /  / ";
+    QTest::newRow("list escapes") << head + "Name=W\nMimeType=a\\;b;c;;\n"
+                                  << "Application / W /  /  /  / a;b|c /  / ";
     QTest::newRow("other groups after it") << head + "Name=W\n[Desktop Action new]\nName=New\nExec=other\n"
                                            << "Application / W /  /  /  /  /  / ";
-    QTest::newRow("first key wins") << head + "Name=First\nName=Second\n" << "Application / First /  /  /  /  /  / ";
+    QTest::newRow("first key wins") << head + "Name=First\nName=Second\n"
+                                    << "Application / First /  /  /  /  /  / ";
     QTest::newRow("hidden, not displayed, try") << head + "Name=W\nHidden=true\nNoDisplay=true\nTryExec=w\n"
                                                 << "Application / W /  /  / w /  / hidden / nodisplay";
     QTest::newRow("false is false") << head + "Name=W\nHidden=false\nNoDisplay=0\n"
@@ -73,13 +75,21 @@ void TestDesktopEntry::parse_data()
     QTest::newRow("empty") << QByteArray() << "-";
     QTest::newRow("another group first") << QByteArray("[Other]\nA=b\n[Desktop Entry]\nName=W\n") << "-";
     QTest::newRow("key before the group") << QByteArray("Name=W\n[Desktop Entry]\n") << "-";
-    QTest::newRow("a line that is no key") << head + "Name=W\nthis is no key\n" << "-";
-    QTest::newRow("no key before =") << head + "=W\n" << "-";
-    QTest::newRow("not UTF-8") << head + "Name=W\xff\n" << "-";
+    QTest::newRow("a line that is no key") << head + "Name=W\nthis is no key\n"
+                                           << "-";
+    QTest::newRow("no key before =") << head + "=W\n"
+                                     << "-";
+    QTest::newRow("not UTF-8") << head + "Name=W\xff\n"
+                               << "-";
     QTest::newRow("NUL") << head + QByteArray("Name=W\0x\n", 9) << "-";
-    QTest::newRow("escape character") << head + "Name=\x1b[31mW\n" << "-";
-    QTest::newRow("escaped line end in the name") << head + "Name=W\\nX\nExec=w\n" << "-";
-    QTest::newRow("binary") << QByteArray("\x7f" "ELF\x02\x01\x01", 7) << "-";
+    QTest::newRow("escape character") << head + "Name=\x1b[31mW\n"
+                                      << "-";
+    QTest::newRow("escaped line end in the name") << head + "Name=W\\nX\nExec=w\n"
+                                                  << "-";
+    QTest::newRow("binary") << QByteArray("\x7f"
+                                          "ELF\x02\x01\x01",
+                                          7)
+                            << "-";
 }
 
 void TestDesktopEntry::parse()
@@ -133,14 +143,15 @@ void TestDesktopEntry::splitExec()
 
 void TestDesktopEntry::command_data()
 {
-    QTest::addColumn<QStringList>("words"); // an entry's Exec, split
-    QTest::addColumn<QString>("value");     // the Browser value it stores
+    QTest::addColumn<QStringList>("words");   // an entry's Exec, split
+    QTest::addColumn<QString>("value");       // the Browser value it stores
     QTest::addColumn<QStringList>("started"); // the program and arguments that open http://a/b
 
     QTest::newRow("URL last") << QStringList{"/usr/lib/firefox-esr/firefox-esr", "%u"}
                               << "/usr/lib/firefox-esr/firefox-esr"
                               << QStringList{"/usr/lib/firefox-esr/firefox-esr", "http://a/b"};
-    QTest::newRow("list of URLs") << QStringList{"chromium", "%U"} << "chromium" << QStringList{"chromium", "http://a/b"};
+    QTest::newRow("list of URLs") << QStringList{"chromium", "%U"} << "chromium"
+                                  << QStringList{"chromium", "http://a/b"};
     QTest::newRow("a file") << QStringList{"viewer", "%f"} << "viewer" << QStringList{"viewer", "http://a/b"};
     QTest::newRow("no field code") << QStringList{"opener"} << "opener" << QStringList{"opener", "http://a/b"};
     QTest::newRow("blanks in the program") << QStringList{"/opt/My Browser/b", "%u"} << "/opt/My Browser/b"
@@ -149,9 +160,8 @@ void TestDesktopEntry::command_data()
         << QStringList{"/usr/bin/flatpak", "run", "--branch=stable", "org.mozilla.firefox", "@@u", "%u", "@@"}
         << R"("/usr/bin/flatpak" "run" "--branch=stable" "org.mozilla.firefox" "@@u" %u "@@")"
         << QStringList{"/usr/bin/flatpak", "run", "--branch=stable", "org.mozilla.firefox", "@@u", "http://a/b", "@@"};
-    QTest::newRow("other field codes removed")
-        << QStringList{"web", "%i", "--name=%c", "%k", "%u", "%U", "%F"} << R"("web" "--name=")"
-        << QStringList{"web", "--name=", "http://a/b"};
+    QTest::newRow("other field codes removed") << QStringList{"web", "%i", "--name=%c", "%k", "%u", "%U", "%F"}
+                                               << R"("web" "--name=")" << QStringList{"web", "--name=", "http://a/b"};
     QTest::newRow("URL inside a word") << QStringList{"web", "--url=%u", "--new"} << R"("web" "--url=%u" "--new")"
                                        << QStringList{"web", "--url=http://a/b", "--new"};
     QTest::newRow("percent signs") << QStringList{"we%%b", "--zoom=100%%", "50%", "%u"}
@@ -162,8 +172,8 @@ void TestDesktopEntry::command_data()
                                         << QStringList{"web", "a \"b\" `c` $d \\e", "http://a/b"};
     QTest::newRow("an empty argument") << QStringList{"web", "", "%u"} << R"("web" "")"
                                        << QStringList{"web", "", "http://a/b"};
-    QTest::newRow("a program starting with a quote") << QStringList{"\"web", "%u"} << R"("\"web")"
-                                                     << QStringList{"\"web", "http://a/b"};
+    QTest::newRow("a program starting with a quote")
+        << QStringList{"\"web", "%u"} << R"("\"web")" << QStringList{"\"web", "http://a/b"};
 }
 
 void TestDesktopEntry::command()
@@ -186,9 +196,10 @@ void TestDesktopEntry::valueForms_data()
     // A program as the file dialog or a hand gives it: taken whole, whatever it holds.
     QTest::newRow("path with blanks") << "/opt/My Browser/the browser"
                                       << QStringList{"/opt/My Browser/the browser", "http://x y/"};
-    QTest::newRow("percent sign and quote inside") << "/opt/100% \"b\"" << QStringList{"/opt/100% \"b\"", "http://x y/"};
-    QTest::newRow("looks like arguments") << "firefox --private-window"
-                                          << QStringList{"firefox --private-window", "http://x y/"};
+    QTest::newRow("percent sign and quote inside")
+        << "/opt/100% \"b\"" << QStringList{"/opt/100% \"b\"", "http://x y/"};
+    QTest::newRow("looks like arguments")
+        << "firefox --private-window" << QStringList{"firefox --private-window", "http://x y/"};
     // A command line, as a hand may type it too.
     QTest::newRow("command line") << "\"firefox\" --private-window %u"
                                   << QStringList{"firefox", "--private-window", "http://x y/"};

@@ -44,8 +44,9 @@ QStringList InstalledBrowsers::names()
 {
     QStringList names{QStringLiteral("Default web browser"), QStringLiteral("My Own Browser"),
                       QStringLiteral("Aardvark Browser"), QStringLiteral("Zebra")};
-    for (const Browsers::Choice& choice : Browsers::inFolders({QStringLiteral("/var/lib/flatpak/exports/share/applications"),
-                                                               QStringLiteral("/var/lib/snapd/desktop/applications")}))
+    for (const Browsers::Choice& choice :
+         Browsers::inFolders({QStringLiteral("/var/lib/flatpak/exports/share/applications"),
+                              QStringLiteral("/var/lib/snapd/desktop/applications")}))
         names << choice.name;
     return names;
 }

@@ -82,7 +82,8 @@ void Seams::answerChooser(QDialog& window)
 void Seams::clickRow(QDialog& window, const QString& text, bool ok)
 {
     QListWidget* choices = choicesOf(window);
-    const QList<QListWidgetItem*> found = choices ? choices->findItems(text, Qt::MatchExactly) : QList<QListWidgetItem*>();
+    const QList<QListWidgetItem*> found =
+        choices ? choices->findItems(text, Qt::MatchExactly) : QList<QListWidgetItem*>();
     if (found.isEmpty()) {
         qWarning("The Browser... window has no row %s", qPrintable(text));
         clickButton(window, "CanBTN");
