@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The file commands and the export window seen from the main window: its place, its list,
 // the browser it opens links with.
+#include "fakebrowser.h"
 #include "programfixture.h"
 
 #include "bookbytes.h"
@@ -35,7 +36,10 @@ void TestFilesWithMain::theChosenBrowserOpensTheNextLink()
     f.program.showMain();
     const QPoint place = f.main()->pos();
 
-    f.seams.answers = {QStringLiteral("/opt/b/browser")};
+    // Other program... of the Browser... window, which the seams choose by default: a program
+    // that is there, as the window takes no other.
+    const FakeBrowser chosen(f.env.root() + QStringLiteral("/b/browser"));
+    f.seams.answers = {chosen.path()};
     f.choose("mnuOptions");
     QVERIFY(f.main());
     QVERIFY(f.main()->isVisible());
@@ -44,7 +48,7 @@ void TestFilesWithMain::theChosenBrowserOpensTheNextLink()
 
     QVERIFY(f.seams.messages.isEmpty());
     QCOMPARE(f.started.size(), 1);
-    QCOMPARE(f.started.first().program, QStringLiteral("/opt/b/browser"));
+    QCOMPARE(f.started.first().program, chosen.path());
     QCOMPARE(f.started.first().arguments, QStringList{"http://a/b"});
 }
 
