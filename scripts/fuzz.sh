@@ -14,14 +14,14 @@ build="${HOPMARK_BUILDS:-$source}/build-fuzz"
 if [ "${1:-}" = "--runs" ]; then
     limit=(-runs="${2:?--runs needs a count}" -seed=1)
 else
-    limit=(-max_total_time=$(( ${1:-600} / 4 )))
+    limit=(-max_total_time=$(( ${1:-600} / 5 )))
 fi
 
 scripts/deps.sh
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DHOPMARK_FUZZ=ON
 cmake --build "$build"
 
-for target in records import settings titles; do
+for target in records import settings titles desktopentry; do
     mkdir -p "$build/corpus/$target" "$build/artifacts"
     echo "== fuzz_$target"
     "$build/fuzz/fuzz_$target" "${limit[@]}" -max_len=4096 -print_final_stats=1 \

@@ -7,6 +7,7 @@
 #include "files.h"
 #include "launcher.h"
 #include "links.h"
+#include "linkscli_browser.h"
 #include "records.h"
 #include "settings.h"
 
@@ -28,6 +29,7 @@ const QString program = QStringLiteral("hopmark-links");
 struct Options {
     bool nulSeparated = false;
     bool replace = false;
+    std::optional<QString> browser; // --set
 };
 
 /// The file name that stands for standard input or output, as for every Unix tool.
@@ -65,11 +67,20 @@ int open(const QStringList& arguments, const Options&, QTextStream&, QTextStream
     std::optional<Error> failure;
     bool decided = false;
     QEventLoop loop;
-    Launcher::openUrl(readBrowser(settings), url, &loop, [&](const std::optional<Error>& verdict) {
-        failure = verdict;
-        decided = true;
-        loop.quit();
-    });
+    try {
+        Launcher::openUrl(readBrowser(settings), url, &loop, [&](const std::optional<Error>& verdict) {
+            failure = verdict;
+            decided = true;
+            loop.quit();
+        });
+    } catch (const Error& error) {
+        // Only the start can miss a program; the user can choose another one.
+        if (error.number() != Error::FileNotFound)
+            throw;
+        err << program << ": Error " << error.number() << ": " << error.description() << '\n'
+            << Launcher::missingBrowserHint << '\n';
+        return LinksCli::Failed;
+    }
     if (!decided)
         loop.exec();
     if (failure) {
@@ -172,6 +183,11 @@ int exportHtml(const QStringList& arguments, const Options&, QTextStream& out, Q
     return LinksCli::Done;
 }
 
+int browserCommand(const QStringList&, const Options& options, QTextStream& out, QTextStream&)
+{
+    return LinksCli::browser(options.browser, out);
+}
+
 const Command commands[] = {
     {"list", {}, "print the titles, one a line, in the list's order", list},
     {"url", {QStringLiteral("TITLE")}, "print the link's URL", url},
@@ -182,6 +198,7 @@ const Command commands[] = {
      "bring in a book or a browser's bookmark file (- reads standard input)",
      import},
     {"export-html", {QStringLiteral("FILE")}, "write every link as a bookmark file (- to standard output)", exportHtml},
+    {"browser", {}, "print the browser and the installed ones to choose from (see --set)", browserCommand},
 };
 
 QString synopsis(const Command& command)
@@ -228,6 +245,11 @@ int LinksCli::run(const QStringList& arguments, QTextStream& out, QTextStream& e
                                      QStringLiteral("add: replace a link of the same title and another URL; the "
                                                     "old one goes to the trash."));
     parser.addOption(replace);
+    const QCommandLineOption set(QStringLiteral("set"),
+                                 QStringLiteral("browser: make NAME-OR-PROGRAM the browser, an installed one by the "
+                                                "name browser prints (firefox-esr.desktop) or any program."),
+                                 QStringLiteral("NAME-OR-PROGRAM"));
+    parser.addOption(set);
     // Not addHelpOption(): its --help-all would offer Qt's options of a program with windows.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Displays this help."));
     parser.addOption(help);
@@ -256,9 +278,13 @@ int LinksCli::run(const QStringList& arguments, QTextStream& out, QTextStream& e
         return usage(err, QStringLiteral("-0 goes with list only"));
     if (parser.isSet(replace) && command->run != add)
         return usage(err, QStringLiteral("--replace goes with add only"));
+    if (parser.isSet(set) && command->run != browserCommand)
+        return usage(err, QStringLiteral("--set goes with browser only"));
 
     try {
-        return command->run(words, Options{parser.isSet(nul), parser.isSet(replace)}, out, err);
+        const std::optional<QString> browserValue =
+            parser.isSet(set) ? std::optional<QString>(parser.value(set)) : std::nullopt;
+        return command->run(words, Options{parser.isSet(nul), parser.isSet(replace), browserValue}, out, err);
     } catch (const Error& error) {
         out.flush();
         err << program << ": Error " << error.number() << ": " << error.description() << '\n';

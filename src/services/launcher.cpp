@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "launcher.h"
 
+#include "browsercommand.h"
 #include "error.h"
 #include "launcher_common.h"
 #include "links.h"
@@ -31,8 +32,9 @@ bool Launcher::programExists(const QString& program)
 void Launcher::openUrl(const QString& browser, const QString& url, QObject* context, Verdict verdict)
 {
     if (browser.isEmpty())
-        throw Error(Error::ValueNotFound, QStringLiteral("No browser program is chosen: the Browser value is "
-                                                         "empty. Choose one with Browser... in the list's menu."));
+        throw Error(Error::ValueNotFound,
+                    QStringLiteral("No browser program is chosen: the Browser value is empty. ") + missingBrowserHint);
+    const BrowserCommand command = BrowserCommand::fromValue(browser);
     Links::checkOpenable(url);
-    startProgram(browser, {url}, context, std::move(verdict));
+    startProgram(command.program, command.argumentsFor(url), context, std::move(verdict));
 }

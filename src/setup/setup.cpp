@@ -89,7 +89,9 @@ int run(QTextStream& out, QTextStream& err)
             if (!opener.isEmpty())
                 creator.value(settings, QStringLiteral("Browser"), opener);
             else
-                out << "No browser set: xdg-open is not installed. Choose one with Browser... in Hopmark's menu."
+                out << "No browser set: xdg-open is not installed. Choose one with Browser... in Hopmark's menu or "
+                       "with "
+                       "hopmark-links browser."
                     << Qt::endl;
         }
 

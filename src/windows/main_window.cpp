@@ -323,9 +323,7 @@ void Main::Hopmarks_DblClick()
         } catch (const Error& error) {
             // Only the start can miss a program; the user can choose another one.
             ErrorReport::general(error, this,
-                                 error.number() == Error::FileNotFound
-                                     ? QStringLiteral("Choose a browser with Browser... in the list's menu.")
-                                     : QString());
+                                 error.number() == Error::FileNotFound ? Launcher::missingBrowserHint : QString());
         }
     });
 }

@@ -7,6 +7,7 @@
 #include "bookmarkimport.h"
 #include "bookmarks.h"
 #include "books.h"
+#include "browserchooser.h"
 #include "error.h"
 #include "errorreport.h"
 #include "exporter.h"
@@ -105,15 +106,7 @@ void NewItem::mnuDel_Click()
 
 void NewItem::mnuOptions_Click()
 {
-    ErrorReport::unhandled(m_program, [this] {
-        // Opened before the command's own handler: a store without the key cannot go on.
-        SettingsKey settings = SettingsKey::open(Keys::Settings);
-        // The file dialogs are the export window's: naming one loads that window, hidden.
-        Exporter& exporter = m_program.exporter();
-        // Cancelled, the old Browser stays.
-        m_program.fileCommand(exporter.chooseDialog,
-                              [&settings](const QString& program) { writeBrowser(settings, program); });
-    });
+    ErrorReport::unhandled(m_program, [this] { BrowserChooser::run(m_program); });
 }
 
 void NewItem::mnuImport_Click()

@@ -188,10 +188,15 @@ void Program::unloadExporter()
 
 void Program::fileCommand(const FileDialogSettings& dialog, const std::function<void(const QString& path)>& act)
 {
+    fileCommand([this, &dialog] { return FileDialog::choose(exporter().boxParent(), dialog); }, act);
+}
+
+void Program::fileCommand(const std::function<QString()>& ask, const std::function<void(const QString& answer)>& act)
+{
     QWidget* parent = exporter().boxParent();
     try {
         unloadMain();
-        act(FileDialog::choose(parent, dialog));
+        act(ask());
     } catch (const Error& error) {
         if (error.number() != Error::Cancelled)
             ErrorReport::general(error, parent);

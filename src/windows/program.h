@@ -86,6 +86,9 @@ public:
     /// shows it again; any other error gets the general report first. The dialog and the
     /// report stand over the export window while it is shown.
     void fileCommand(const FileDialogSettings& dialog, const std::function<void(const QString& path)>& act);
+    /// The same frame around another modal window that asks: `ask` returns its answer, or
+    /// throws Error::Cancelled as a cancelled file dialog does.
+    void fileCommand(const std::function<QString()>& ask, const std::function<void(const QString& answer)>& act);
 
     /// The tray icon a list refresh kept up for the window it loads, once; else nothing.
     std::unique_ptr<Tray> takeKeptTrayIcon();

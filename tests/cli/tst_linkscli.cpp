@@ -3,6 +3,7 @@
 #include "books.h"
 #include "error.h"
 #include "fakebrowser.h"
+#include "installedbrowsers.h"
 #include "launcher.h"
 #include "links.h"
 #include "settings.h"
@@ -88,6 +89,10 @@ private slots:
     void importNotABook();
     void importBookmarks();
     void exportHtml();
+    void browserLists_data();
+    void browserLists();
+    void browserSets_data();
+    void browserSets();
 };
 
 void TestLinksCli::usageErrors_data()
@@ -104,6 +109,9 @@ void TestLinksCli::usageErrors_data()
     QTest::newRow("unknown option") << QStringList{"--bogus", "list"} << "Unknown option 'bogus'.";
     QTest::newRow("-0 elsewhere") << QStringList{"-0", "url", "Home"} << "-0 goes with list only";
     QTest::newRow("--replace elsewhere") << QStringList{"--replace", "open", "Home"} << "--replace goes with add only";
+    QTest::newRow("--set elsewhere") << QStringList{"--set", "x", "list"} << "--set goes with browser only";
+    QTest::newRow("--set without a name") << QStringList{"browser", "--set"} << "Missing value after '--set'.";
+    QTest::newRow("browser with one") << QStringList{"browser", "x"} << "usage: hopmark-links browser";
     // No Qt options in a program without windows.
     QTest::newRow("--help-all") << QStringList{"--help-all"} << "Unknown option 'help-all'.";
 }
@@ -142,8 +150,9 @@ void TestLinksCli::helpAndVersion()
         QCOMPARE(outcome.out, QByteArray("hopmark-links " HOPMARK_VERSION "\n"));
         return;
     }
-    for (const char* line : {"  list ", "  url TITLE ", "  open TITLE ", "  add TITLE URL ", "  import FILE ",
-                             "  export-html FILE ", "-0, --null", "--replace", "--version"})
+    for (const char* line :
+         {"  list ", "  url TITLE ", "  open TITLE ", "  add TITLE URL ", "  import FILE ", "  export-html FILE ",
+          "  browser ", "--set <NAME-OR-PROGRAM>", "-0, --null", "--replace", "--version"})
         QVERIFY2(outcome.out.contains(line), line);
     for (const char* qt : {"--help-all", "platform", "Qt"})
         QVERIFY2(!outcome.out.contains(qt), qt);
@@ -290,10 +299,11 @@ void TestLinksCli::openRefuses_data()
     QTest::newRow("vanished link") << "<fake>" << QByteArray() << "Error 53: File not found: <links>Home";
     QTest::newRow("empty link file") << "<fake>" << QByteArray("") << "Error 62: Input past end of file: <links>Home";
     QTest::newRow("missing browser") << "<root>/no-browser" << QByteArray("\"http://a/\"\r\n")
-                                     << "Error 53: File not found: <root>/no-browser";
+                                     << "Error 53: File not found: <root>/no-browser\nChoose a browser with "
+                                        "Browser... in the list's menu or with hopmark-links browser.";
     QTest::newRow("no browser chosen") << "" << QByteArray("\"http://a/\"\r\n")
-                                       << "No browser program is chosen: the Browser value is empty. Choose one with "
-                                          "Browser... in the list's menu.";
+                                       << "No browser program is chosen: the Browser value is empty. Choose a browser "
+                                          "with Browser... in the list's menu or with hopmark-links browser.";
     QTest::newRow("url like an option") << "<fake>" << QByteArray("\"--new-window\"\r\n")
                                         << "Error 5: Invalid procedure call or argument: the browser would take this "
                                            "link for an option: --new-window";
@@ -594,6 +604,98 @@ void TestLinksCli::exportHtml()
     const QByteArray html = TestEnvironment::readAll(file);
     QVERIFY(html.contains("<DT><A HREF=\"http://1/\">One</A>"));
     QVERIFY(html.contains("<DT><A HREF=\"http://2/\">Two</A>"));
+}
+
+void TestLinksCli::browserLists_data()
+{
+    QTest::addColumn<QString>("browser"); // <bin> for the folder on the PATH
+    QTest::addColumn<QString>("first");   // the first line
+    QTest::addColumn<QString>("chosen");  // the id marked, empty for none
+    QTest::newRow("an entry") << "hopmark-fake-browser"
+                              << "Browser: hopmark-fake-browser"
+                              << "aardvark.desktop";
+    QTest::newRow("an entry, as a path") << "<bin>/hopmark-fake-browser"
+                                         << "Browser: <bin>/hopmark-fake-browser"
+                                         << "aardvark.desktop";
+    QTest::newRow("no entry's") << "/opt/x\x1b[2J"
+                                << "Browser: /opt/x\\x1b[2J"
+                                << "";
+    QTest::newRow("none") << ""
+                          << "Browser: (none)"
+                          << "";
+}
+
+void TestLinksCli::browserLists()
+{
+    QFETCH(QString, browser);
+    QFETCH(QString, first);
+    QFETCH(QString, chosen);
+    TestEnvironment env;
+    const InstalledBrowsers installed(env);
+    const QString bin = env.root() + QStringLiteral("/bin");
+    env.provision(1200, 300, browser.replace(QLatin1String("<bin>"), bin).replace(QLatin1String("\\x1b"), QChar(0x1b)));
+    const Outcome outcome = runLinks({QStringLiteral("browser")});
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(outcome.err, QByteArray());
+
+    QStringList lines{first.replace(QLatin1String("<bin>"), bin)};
+    const QStringList ids{"xdg-open", "mine.desktop", "aardvark.desktop", "zebra.desktop"};
+    const QStringList names = InstalledBrowsers::names();
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        lines << (ids[i] == chosen ? QStringLiteral("* ") : QStringLiteral("  ")) + ids[i] + u'\t' + names[i];
+    QCOMPARE(QString::fromUtf8(outcome.out).split(u'\n').mid(0, lines.size()), lines);
+}
+
+void TestLinksCli::browserSets_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("stored"); // <bin> for the folder on the PATH; or the message
+    QTest::addColumn<int>("status");
+    QTest::newRow("entry") << "aardvark.desktop"
+                           << "hopmark-fake-browser" << 0;
+    QTest::newRow("entry with arguments")
+        << "zebra.desktop"
+        << R"("hopmark-fake-browser" "--new-window" "--class=Zebra \"Web\"" %u "--profile=100%%")" << 0;
+    QTest::newRow("program path") << "<bin>/hopmark-fake-browser"
+                                  << "<bin>/hopmark-fake-browser" << 0;
+    QTest::newRow("program on the PATH") << "hopmark-fake-browser"
+                                         << "<bin>/hopmark-fake-browser" << 0;
+    QTest::newRow("entry left out") << "tryexec.desktop"
+                                    << "Error 53: File not found: tryexec.desktop is no installed browser's desktop "
+                                       "entry; the browsers there are: xdg-open, mine.desktop, aardvark.desktop, "
+                                       "zebra.desktop"
+                                    << 1;
+    QTest::newRow("missing program") << "<bin>/none"
+                                     << "Error 53: File not found: <bin>/none" << 1;
+    QTest::newRow("folder") << "<bin>"
+                            << "Error 75: Path/File access error: <bin> exists but is not a regular file" << 1;
+}
+
+void TestLinksCli::browserSets()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, stored);
+    QFETCH(int, status);
+    TestEnvironment env;
+    const InstalledBrowsers installed(env);
+    env.provision(1200, 300, QStringLiteral("/usr/bin/old-browser"));
+    const QString bin = env.root() + QStringLiteral("/bin");
+    name.replace(QLatin1String("<bin>"), bin);
+    stored.replace(QLatin1String("<bin>"), bin);
+    const Outcome outcome = runLinks({QStringLiteral("browser"), QStringLiteral("--set"), name});
+    QCOMPARE(outcome.status, status);
+    if (status != 0) {
+        QCOMPARE(QString::fromUtf8(outcome.err), QStringLiteral("hopmark-links: ") + stored + u'\n');
+        QCOMPARE(Stored::browser(), QStringLiteral("/usr/bin/old-browser"));
+        return;
+    }
+    QCOMPARE(Stored::browser(), stored);
+    // What is listed then names it, and a link opens in it with the URL as one argument.
+    QVERIFY2(outcome.out.startsWith("Browser: " + Error::quoted(stored).toUtf8() + '\n'), outcome.out.constData());
+    env.putLinkFile(QStringLiteral("Home"), "\"http://a/b c\"\r\n");
+    QCOMPARE(runLinks({QStringLiteral("open"), QStringLiteral("Home")}).status, 0);
+    QVERIFY(installed.browser.started());
+    QCOMPARE(installed.browser.lastStart().arguments.contains(QStringLiteral("http://a/b c")), true);
 }
 
 QTEST_GUILESS_MAIN(TestLinksCli)

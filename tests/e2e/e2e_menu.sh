@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # The real hopmark under Xvfb, with a stand-in tray host on a private session bus, driven as
 # a user would drive it: New... from the list's menu adds a link, Delete... moves one to the
-# trash, Import Books... turns a book's pages and a browser's bookmarks into links, and the
+# trash, Import Books... turns a book's pages and a browser's bookmarks into links, Browser...
+# chooses an installed browser from its desktop entry that then opens the links, and the
 # tray icon's menu, as a StatusNotifierItem host shows it, restores the hidden window and exits.
 # A second start brings the hidden window back and leaves one window and one tray icon.
 #
@@ -151,6 +152,7 @@ step_start() {
     step "start hopmark with a StatusNotifierItem host"
     make_store 1500 900
     make_fake_browser
+    install_browser_entry
     put_link "Alpha site" "http://alpha-site.example/"
     put_link "Zulu" "http://zulu.example/"
     start_hopmark
@@ -224,6 +226,53 @@ step_import_book() {
     expect_row_opens 1 "http://alpha.example/"
     expect_list_opens "http://alpha.example/" "http://alpha-site.example/" "http://beta.example/" \
         "http://gamma.example/" "http://zulu.example/"
+}
+
+# A browser installed as a desktop entry of the user's, with a fixed argument before the URL,
+# and nothing installed system-wide.
+install_browser_entry() {
+    OTHER_BROWSER="$WORK/other browser/the browser"
+    mkdir -p "${OTHER_BROWSER%/*}" "$XDG_DATA_HOME/applications" "$WORK/share"
+    cp "$SOURCE_DIR/tests/support/fakebrowser.sh" "$OTHER_BROWSER"
+    chmod 700 "$OTHER_BROWSER"
+    export XDG_DATA_DIRS="$WORK/share"
+    printf '%s\n' "[Desktop Entry]" "Type=Application" "Name=Installed Browser" \
+        "Exec=\"$OTHER_BROWSER\" --new-window %u" "MimeType=text/html;x-scheme-handler/http;x-scheme-handler/https;" \
+        >"$XDG_DATA_HOME/applications/e2e-browser.desktop"
+}
+
+step_choose_browser() {
+    step "Browser... lists the installed browsers; choosing one makes the list open links in it"
+    choose_from_list_menu 3
+    find_window "Choose Browser"
+    local chooser=$WINDOW
+    wait_for 10 no_visible_window Jumpnest || fail "the main window stayed during Browser..."
+    # The rows: Default web browser, Installed Browser, the fake browser chosen before (no
+    # installed one's, so shown as it is, and selected), Other program...
+    xdotool windowfocus --sync "$chooser"
+    xdotool key Home Down Return
+    wait_for 10 no_visible_window "Choose Browser" || fail "the Browser... window stayed"
+    find_main
+
+    local received="$OTHER_BROWSER.argv" fields
+    rm -f "$RECEIVED"
+    double_click_at "$MAIN" 40 "$(row_y 1)"
+    wait_for_file "$received" || fail "the installed browser was not started"
+    mapfile -d '' fields <"$received"
+    [ "${fields[1]}" = 2 ] && [ "${fields[2]}" = --new-window ] && [ "${fields[3]}" = "http://alpha.example/" ] ||
+        fail "the installed browser received ${fields[1]} argument(s): ${fields[*]:2:${fields[1]}}"
+    [ ! -e "$RECEIVED" ] || fail "the browser chosen before was started as well"
+
+    # The command line names it as the chosen one, and puts the fake browser back for the
+    # steps after this one.
+    local links="${HOPMARK%/*}/hopmark-links"
+    if [ -x "$links" ]; then
+        "$links" browser | grep -qx "\* e2e-browser.desktop	Installed Browser" ||
+            fail "hopmark-links browser does not mark the browser chosen: $("$links" browser)"
+        "$links" browser --set "$BROWSER" >/dev/null || fail "hopmark-links browser --set failed"
+    else
+        set_setting Browser "$BROWSER"
+    fi
 }
 
 # A browser's bookmark file through the same menu item: known by its contents, one summary.
@@ -319,6 +368,7 @@ run_steps() {
     step_delete_link
     step_import_book
     step_import_bookmarks
+    step_choose_browser
     step_second_start
     step_tray
     pass

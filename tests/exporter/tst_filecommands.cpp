@@ -2,6 +2,7 @@
 // The list menu's Browser... and Import Books... commands.
 #include "bookbytes.h"
 #include "exporter.h"
+#include "fakebrowser.h"
 #include "programtest.h"
 
 #include "bookmarks.h"
@@ -81,13 +82,15 @@ void TestFileCommands::checkMainCameBack()
 
 void TestFileCommands::browserStoresThePath()
 {
-    m_world->seams.answers = {QStringLiteral("/opt/b/browser")};
+    // Through Other program... of the Browser... window, which the seams choose by default.
+    const FakeBrowser browser(m_world->env.root() + QStringLiteral("/b/browser"));
+    m_world->seams.answers = {browser.path()};
     run("mnuOptions");
 
     QCOMPARE(m_world->seams.dialogs.size(), 1);
     QCOMPARE(m_world->seams.dialogs.first().title, QStringLiteral("Choose Browser"));
     QVERIFY(m_world->seams.dialogs.first().executablesOnly);
-    QCOMPARE(Stored::browser(), QStringLiteral("/opt/b/browser"));
+    QCOMPARE(Stored::browser(), browser.path());
     QVERIFY(m_world->seams.messages.isEmpty());
     checkMainCameBack();
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // The file commands and the export window seen from the main window: its place, its list,
 // the browser it opens links with.
+#include "fakebrowser.h"
 #include "programfixture.h"
 
 #include "bookbytes.h"

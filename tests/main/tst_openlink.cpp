@@ -158,7 +158,8 @@ void TestOpenLink::aMissingBrowserIsReported()
     f.doubleClick("Link");
 
     QCOMPARE_BOX(f.seams, MessageBox::Icon::Exclamation, QStringLiteral("Error 53"),
-                 "Error 53:\nFile not found: " + browser + "\nChoose a browser with Browser... in the list's menu.");
+                 "Error 53:\nFile not found: " + browser +
+                     "\nChoose a browser with Browser... in the list's menu or with hopmark-links browser.");
     QVERIFY(f.endings().isEmpty());
     QVERIFY(f.main()->isVisible());
     QCOMPARE(f.titles(), QStringList{"Link"});
@@ -278,8 +279,8 @@ void TestOpenLink::aBrowserThatFailsAtOnceIsReported()
     QTRY_COMPARE(f.seams.messages.size(), 1);
     QCOMPARE_BOX(f.seams, MessageBox::Icon::Exclamation, QStringLiteral("Error 443"),
                  QStringLiteral("Error 443:\nProgram failed: %1 ended with status %2\n"
-                                "Choose a browser with Browser... in the list's menu, or set a default web browser "
-                                "in your desktop's settings.")
+                                "Choose a browser with Browser... in the list's menu or with hopmark-links browser, "
+                                "or set a default web browser in your desktop's settings.")
                      .arg(browser)
                      .arg(exitStatus));
     QVERIFY(f.endings().isEmpty());
