@@ -18,7 +18,6 @@
 #include "xscreen.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -37,8 +36,7 @@ struct Programs {
 };
 
 /// One round: every subject once, the bare window twice (its second run shows the noise) and
-/// once drawing text, the largest store once more without its kept titles, spread so that a
-/// slow spell of the machine is shared out.
+/// once drawing text, spread so that a slow spell of the machine is shared out.
 void round(XScreen& screen, const Programs& programs, const std::vector<std::unique_ptr<Store>>& stores,
            Figures& figures)
 {
@@ -53,14 +51,6 @@ void round(XScreen& screen, const Programs& programs, const std::vector<std::uni
         if (i == 3)
             figures.bareText.push_back(measure(screen, {programs.bare, "--text"}, plain, false, false, programs.browser));
     }
-    // The first start after a change to the folder finds no titles kept from before.
-    const Store& largest = *stores.back();
-    const QString kept = largest.keptTitles();
-    const QString aside = kept + QStringLiteral(".aside");
-    QFile::rename(kept, aside);
-    figures.unkept.push_back(measure(screen, {programs.hopmark}, largest.environment(), true, false, programs.browser));
-    QFile::remove(kept);
-    QFile::rename(aside, kept);
     figures.spawnFloorMs.push_back(spawnFloorMs(programs.browser));
 }
 

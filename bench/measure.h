@@ -33,7 +33,6 @@ struct Figures {
     std::vector<Run> bareAgain;
     std::vector<Run> bareText; // the bare window drawing ten lines of text
     std::vector<std::vector<Run>> hopmark; // by store
-    std::vector<Run> unkept;               // the largest store, without the titles kept from before
     std::vector<double> spawnFloorMs;
     std::vector<Refresh> refresh; // by store
     std::vector<Summon> summons;  // later starts handing over to a running copy

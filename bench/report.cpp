@@ -10,16 +10,16 @@
 
 namespace {
 
-/// The goals of a store: start-up as a ratio to the bare window, and peak memory.
+/// The goals of a store: start-up as a ratio to the bare window that shows ten lines of text
+/// (a window that shows text cannot start sooner), and peak memory.
 struct StoreGoal {
     int links;
     double startRatio;
     double peakMiB;
 };
 
-// A store of ten links is held to the empty store's goals.
 constexpr StoreGoal StoreGoals[] = {
-    {0, 1.2, 30}, {10, 1.2, 30}, {1'000, 1.2, 31}, {10'000, 1.2, 33}, {100'000, 2.0, 42}};
+    {0, 1.05, 30}, {10, 1.05, 30}, {1'000, 1.05, 31}, {10'000, 1.05, 33}, {100'000, 1.6, 42}};
 // Opening a link, as a ratio to the bare window's own double click.
 constexpr double OpenRatioGoal = 1.2;
 // The refresh, as a ratio to a bare window's unload and show plus reading and sorting.
@@ -41,7 +41,6 @@ constexpr Step Steps[] = {
     {"set-up", "application set up"},
     {"window", "main window built"},
     {"settings", "settings read"},
-    {"kept copy read", "kept titles read (2nd thread)"},
     {"read", "folder read (2nd thread)"},
     {"sorted", "sorted (2nd thread)"},
     {"list", "list handed over"},
@@ -117,15 +116,16 @@ const StoreGoal& goalOf(int links)
     return found != std::end(StoreGoals) ? *found : StoreGoals[std::size(StoreGoals) - 1];
 }
 
-/// Start-up to the painted list of `runs` with `links`, beside the bare window's, and its goal.
-void startRow(const char* what, int links, const std::vector<Run>& runs, double bareStart)
+/// Start-up to the painted list of `runs` with `links`, beside the bare window with text, and
+/// its goal.
+void startRow(const char* what, int links, const std::vector<Run>& runs, double textStart)
 {
     const double start = median(runs, &Run::startMs);
     const double most = goalOf(links).startRatio;
     char goal[16];
     std::snprintf(goal, sizeof goal, "<= %.2fx", most);
-    row(what, count(links), figure(start, "ms"), figure(bareStart, "ms"), ratio(start, bareStart), goal,
-        holds(start > 0 && bareStart > 0, start <= most * bareStart));
+    row(what, count(links), figure(start, "ms"), figure(textStart, "ms"), ratio(start, textStart), goal,
+        holds(start > 0 && textStart > 0, start <= most * textStart));
 }
 
 /// Peak memory of `runs` with `links`, beside the bare window's, and its goal.
@@ -174,15 +174,15 @@ double stepMedian(const std::vector<Run>& runs, const char* step)
 }
 
 /// Where the start-up's time goes: each step's median time after exec, for the bare window
-/// (twice: the second column is the noise), the bare window with text, the program at every
-/// size of store, and at the largest without the titles kept from before.
+/// (twice: the second column is the noise), the bare window with text, and the program at
+/// every size of store.
 void printSteps(const Figures& figures, const std::vector<int>& counts)
 {
     std::printf("\nStart-up by step: ms from exec (medians; one clock, CLOCK_MONOTONIC)\n\n");
     std::printf("%-30s %8s %8s %8s", "step", "bare", "bare 2", "text");
     for (const int links : counts)
         std::printf(" %8s", count(links).c_str());
-    std::printf(" %8s\n", "unkept");
+    std::printf("\n");
     for (const Step& step : Steps) {
         const auto cell = [&](const std::vector<Run>& runs) {
             const double value = stepMedian(runs, step.name);
@@ -197,7 +197,6 @@ void printSteps(const Figures& figures, const std::vector<int>& counts)
         cell(figures.bareText);
         for (size_t i = 0; i < counts.size(); ++i)
             cell(figures.hopmark[i]);
-        cell(figures.unkept);
         std::printf("\n");
     }
 }
@@ -218,13 +217,9 @@ void printReport(const Figures& figures, const std::vector<int>& counts, int rou
     row("floor: bare window with text", "", figure(textStart, "ms"), figure(bareStart, "ms"),
         ratio(textStart, bareStart), "", "");
     for (size_t i = 0; i < counts.size(); ++i)
-        startRow("start-up: exec->painted list", counts[i], figures.hopmark[i], bareStart);
-    if (!figures.unkept.empty())
-        startRow("start-up, nothing kept from before", counts.back(), figures.unkept, bareStart);
+        startRow("start-up; 'bare': bare with text", counts[i], figures.hopmark[i], textStart);
     for (size_t i = 0; i < counts.size(); ++i)
         peakRow("peak memory (VmHWM)", counts[i], figures.hopmark[i], barePeak);
-    if (!figures.unkept.empty())
-        peakRow("peak memory, nothing kept", counts.back(), figures.unkept, barePeak);
     for (size_t i = 0; i < counts.size(); ++i) {
         if (counts[i] == 0)
             continue;
@@ -254,8 +249,7 @@ void printReport(const Figures& figures, const std::vector<int>& counts, int rou
                 "a bare window of the same size unloaded and shown again plus reading and sorting the folder's\n"
                 "names alone. A summon is a later start while a copy runs, with 10 links: it hands over to the\n"
                 "running copy and exits, and the running window comes forward. The bare window with text draws\n"
-                "ten lines in the application's font and nothing else: the least any window showing titles does.\n"
-                "A start finds the sorted titles that the start before it kept, unless the folder has changed since:\n"
-                "the rows 'nothing kept' are the first start after a change.\n");
+                "ten lines in the application's font and nothing else: the least any window showing titles does,\n"
+                "and the yardstick of the start-up rows. Every start reads and sorts the folder afresh.\n");
     printSteps(figures, counts);
 }

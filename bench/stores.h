@@ -15,8 +15,6 @@ public:
     int links() const { return m_links; }
     /// Our environment with XDG_CONFIG_HOME, XDG_DATA_HOME and XDG_CACHE_HOME pointing into the store.
     const QByteArrayList& environment() const { return m_environment; }
-    /// Where the program keeps the store's sorted titles between starts.
-    QString keptTitles() const { return m_dir.filePath(QStringLiteral("cache/hopmark/titles")); }
 
 private:
     int m_links;

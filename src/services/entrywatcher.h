@@ -26,8 +26,7 @@ signals:
     void directoryChanged(const QString& folder);
 
 private:
-    /// What the system watches with: inotify on Linux (entrywatcher_linux.cpp),
-    /// QFileSystemWatcher on Windows (entrywatcher_windows.cpp).
+    /// The inotify instance and the folders it watches.
     struct Watch;
     std::unique_ptr<Watch> m_watch;
 };

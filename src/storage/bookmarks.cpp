@@ -96,9 +96,6 @@ QString schemeOf(const QString& url)
     return url.left(colon).toLower();
 }
 
-// Names compared as the folder's file system compares them.
-using Files::nameKey;
-
 /// The link folder as the import finds it: every name in it (links or not) and every URL
 /// its links hold, read once.
 struct FolderContents {
@@ -114,7 +111,7 @@ FolderContents readFolder(const QString& folder)
     const QStringList links = Files::regularFileNames(folder);
     for (const QString& name :
          QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort))
-        contents.names.insert(nameKey(name));
+        contents.names.insert(name);
     for (const QString& title : links) {
         try {
             contents.urls.insert(Links::readLinkUrl(folder, title));
@@ -129,13 +126,13 @@ FolderContents readFolder(const QString& folder)
 QString freeTitle(FolderContents& contents, const QString& title, const QString& url)
 {
     const QString base = Bookmarks::linkTitle(title, url);
-    if (!contents.names.contains(nameKey(base)))
+    if (!contents.names.contains(base))
         return base;
     // Counting on from the last suffix given to this title keeps many equal titles linear.
-    int& last = contents.lastSuffix[nameKey(base)];
+    int& last = contents.lastSuffix[base];
     for (int n = std::max(last, 1) + 1;; ++n) {
         const QString candidate = Bookmarks::linkTitle(title, url, QStringLiteral(" (%1)").arg(n));
-        if (!contents.names.contains(nameKey(candidate))) {
+        if (!contents.names.contains(candidate)) {
             last = n;
             return candidate;
         }
@@ -277,7 +274,7 @@ ImportSummary importBookmarks(const ParsedFile& file, const QString& folder, con
             } else {
                 const QString title = freeTitle(contents, bookmark.title, url);
                 Links::writeLink(batch, folder, title, url);
-                contents.names.insert(nameKey(title));
+                contents.names.insert(title);
                 contents.urls.insert(stored);
                 if (summary.added == 0)
                     summary.firstAdded = title;

@@ -109,29 +109,11 @@ void replaceIntoTrash(const QString& path, const QByteArray& bytes);
 /// The names of the regular files in `folder` (a symbolic link counts when it points to
 /// one), unsorted. Hidden names (a leading dot) are left out, and so are names that are not
 /// valid UTF-8, which no title could give. Only symbolic links and entries of unknown type
-/// are stat'ed; `statted`, when given, tells whether any was (such an entry can change what
-/// it is without the folder changing). Error::PathNotFound when the folder is missing,
-/// Error::PermissionDenied when it cannot be read.
-QStringList regularFileNames(const QString& folder, bool* statted = nullptr);
+/// are stat'ed. Error::PathNotFound when the folder is missing, Error::PermissionDenied when
+/// it cannot be read.
+QStringList regularFileNames(const QString& folder);
 /// The same names handed to `take` one at a time, without a list of them all.
-void forEachRegularFileName(const QString& folder, const std::function<void(QString&&)>& take,
-                            bool* statted = nullptr);
+void forEachRegularFileName(const QString& folder, const std::function<void(QString&&)>& take);
 
-/// What identifies a folder's entries as they stand: the folder itself (device and inode) and
-/// the times of its last change, which every entry made, removed or renamed moves.
-struct FolderStamp {
-    QByteArray identity;
-    /// The last change lies far enough back that the file system's clock has moved on since:
-    /// a change made now gives another identity, even where that clock ticks coarsely.
-    bool settled = false;
-};
-
-/// The stamp of `folder`; nothing when it is not a folder, or where its times cannot be
-/// trusted to move with every change: file systems other than the common local ones (a
-/// network one may show times cached from before a change), and systems other than Linux.
-std::optional<FolderStamp> folderStamp(const QString& folder);
-
-/// `name` as the folder's file system compares names: two names with the same key are one file.
-QString nameKey(const QString& name);
 
 } // namespace Files

@@ -17,8 +17,7 @@ inline const QString WindowsSetup =
 
 /// One key of the settings store, opened by its textual path.
 ///
-/// On Windows a key is a registry key. Elsewhere a key is an INI file below the user's
-/// configuration folder: "\HKEY_LOCAL_MACHINE\SOFTWARE\Ormond Software\Hopmark" is
+/// A key is an INI file below the user's configuration folder: "\HKEY_LOCAL_MACHINE\SOFTWARE\Ormond Software\Hopmark" is
 /// "<config>/Ormond Software/Hopmark.conf", values in its [General] group.
 ///
 /// Nothing is cached between commands: every command opens the keys it needs afresh.
@@ -48,7 +47,7 @@ public:
     /// again would leave the store as it is.
     bool holds(const QString& name, const QVariant& data) const;
 
-    /// The file that holds this key on systems without a registry (empty on Windows).
+    /// The file that holds this key.
     static QString fileFor(const QString& path);
 
 private:

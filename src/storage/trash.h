@@ -6,8 +6,8 @@
 
 #include <optional>
 
-/// The desktop's trash, from where the file manager puts a file back where it was. On Linux
-/// the freedesktop.org home trash: $XDG_DATA_HOME/Trash, with the file in files/ and a record
+/// The desktop's trash, from where the file manager puts a file back where it was: the
+/// freedesktop.org home trash, $XDG_DATA_HOME/Trash, with the file in files/ and a record
 /// of where it came from and when in info/.
 namespace Trash {
 

@@ -8,7 +8,6 @@
 #include "threadpriority.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QThread>
 
 #include <utility>
@@ -30,7 +29,7 @@ bool sameTime(const timespec& a, const timespec& b)
 
 } // namespace
 
-EarlyList::EarlyList(qsizetype keptFrom) : m_keptFrom(keptFrom)
+EarlyList::EarlyList()
 {
     // Qt takes the first thread that asks for its own data as the main thread: this one asks
     // before the reader can.
@@ -59,29 +58,11 @@ void EarlyList::read()
     clock_gettime(CLOCK_REALTIME, &m_readAt);
     m_folder = folder;
     try {
-        const std::optional<Files::FolderStamp> stamp = Files::folderStamp(folder);
-        // Most lists keep nothing: a missing copy is seen without the cost of a thrown error,
-        // and the order's name is made only for a copy that is there.
-        const QString keptFile = TitleCache::path();
-        if (stamp && QFileInfo::exists(keptFile)) {
-            const TitleCache::Key key{folder, stamp->identity, Links::orderName()};
-            if (std::optional<QStringList> kept = TitleCache::read(keptFile, key)) {
-                m_titles = std::move(*kept);
-                m_fromKeptCopy = true;
-                StartupStamps::stamp("kept copy read");
-                ready();
-                return;
-            }
-        }
-        bool statted = false;
-        m_titles = Files::regularFileNames(folder, &statted);
+        m_titles = Files::regularFileNames(folder);
         StartupStamps::stamp("read");
         Links::sortTitles(m_titles);
         StartupStamps::stamp("sorted");
-        // Shares the strings with the list, which never changes them.
-        const QStringList titles = m_titles;
         ready();
-        keep(titles, stamp, statted);
     } catch (...) {
         m_titles.clear();
         m_failure = std::current_exception();
@@ -96,17 +77,6 @@ void EarlyList::ready()
         m_ready = true;
     }
     m_readyChanged.notify_all();
-}
-
-void EarlyList::keep(const QStringList& titles, const std::optional<Files::FolderStamp>& stamp, bool statted) const
-{
-    const QString keptFile = TitleCache::path();
-    if (titles.size() < m_keptFrom) {
-        if (QFileInfo::exists(keptFile))
-            QFile::remove(keptFile);
-    } else if (stamp) {
-        TitleCache::keepRead(keptFile, m_folder, *stamp, statted, titles, Links::orderName());
-    }
 }
 
 std::optional<QStringList> EarlyList::take(const QString& folder)

@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "files.h"
-#include "titlecache.h"
-
 #include <QString>
 #include <QStringList>
 
@@ -18,16 +15,13 @@
 
 /// The link folder read and sorted on a thread of its own, from the first lines of main()
 /// while the application and the main window are set up: two cores start the program in the
-/// time of the longer of the two. A large folder's titles come from the copy kept at an
-/// earlier start (TitleCache) when the folder is as it was then; after a read, the thread
-/// keeps them for the next start, once the list has them. The start-up sequence takes the
-/// titles when it lists the same folder; every handler still runs on the main thread.
+/// time of the longer of the two. The start-up sequence takes the titles when it lists the
+/// same folder; every handler still runs on the main thread.
 class EarlyList {
 public:
-    /// Starts reading the link folder that the settings name now; titles are kept for the
-    /// next start from `keptFrom` titles on.
-    explicit EarlyList(qsizetype keptFrom = TitleCache::KeptFrom);
-    /// Waits for the thread (and the copy it keeps).
+    /// Starts reading the link folder that the settings name now.
+    EarlyList();
+    /// Waits for the thread.
     ~EarlyList();
     EarlyList(const EarlyList&) = delete;
     EarlyList& operator=(const EarlyList&) = delete;
@@ -40,24 +34,16 @@ public:
     /// Whether the folder may have changed since it was read: its entries' time or its
     /// identity is not what it was before the read, or it changed just before the read.
     bool changedSinceRead() const;
-    /// Whether the titles came from the copy kept at an earlier start; once taken.
-    bool fromKeptCopy() const { return m_fromKeptCopy; }
 
 private:
     void read();
     /// The titles are there (or the failure): take() may have them.
     void ready();
-    /// Keeps `titles`, just read and sorted, for the next start, when the folder has not
-    /// changed meanwhile; or drops a kept copy that a small folder no longer needs.
-    void keep(const QStringList& titles, const std::optional<Files::FolderStamp>& stamp, bool statted) const;
-
-    qsizetype m_keptFrom;
     QString m_folder;
     struct stat m_before {};
     timespec m_readAt{};
     QStringList m_titles;
     std::exception_ptr m_failure;
-    bool m_fromKeptCopy = false;
     bool m_taken = false;
     std::mutex m_lock;
     std::condition_variable m_readyChanged;

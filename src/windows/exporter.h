@@ -42,9 +42,9 @@ private:
     void createControls();
     void createDialogs();
 
-    // What each system has its own way (exporter_posix.cpp, exporter_windows.cpp): the book
-    // path the window starts with, the dialog that chooses the browser program, and the
-    // folder the book dialogs start in with the suffix they add to a typed name.
+    // Where the dialogs start (exporter_dialogs.cpp): the book path the window starts with,
+    // the dialog that chooses the browser program, and the folder the book dialogs start in
+    // with the suffix they add to a typed name.
     static QString initialBookPath();
     static FileDialogSettings browserDialog();
     static QString bookDialogFolder();

@@ -147,8 +147,6 @@ void Main::Form_Load()
     std::optional<QStringList> titles = early ? early->take(folder) : std::nullopt;
     const bool readEarly = titles.has_value();
     m_titles->setTitles(readEarly ? std::move(*titles) : Links::listLinks(folder));
-    if (!readEarly)
-        m_program.titleKeeper().listed(folder, m_titles->titles());
     StartupStamps::stamp("list");
     followFolder(folder);
     // What changed between the early read and the watch is looked at once the window is up.

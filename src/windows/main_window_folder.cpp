@@ -35,7 +35,6 @@ void Main::folderChanged()
         if (error.number() != Error::PathNotFound && QFileInfo(QDir::cleanPath(m_folder)).isDir())
             return;
     }
-    m_program.titleKeeper().listed(m_folder, titles);
     if (titles != m_titles->titles())
         showTitles(std::move(titles));
 }

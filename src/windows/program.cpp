@@ -16,7 +16,7 @@
 
 #include <utility>
 
-Program::Program(EarlyList* earlyList, qsizetype keptFrom) : m_earlyList(earlyList), m_titleKeeper(keptFrom) {}
+Program::Program(EarlyList* earlyList) : m_earlyList(earlyList) {}
 
 Program::~Program()
 {

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "titlekeeper.h"
-
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
@@ -34,8 +32,8 @@ class Program : public QObject {
     Q_OBJECT
 public:
     /// `earlyList`: the link folder as read while the program started, for the first load of
-    /// the main window. Lists of `keptFrom` titles or more are kept for the next start.
-    explicit Program(EarlyList* earlyList = nullptr, qsizetype keptFrom = TitleCache::KeptFrom);
+    /// the main window.
+    explicit Program(EarlyList* earlyList = nullptr);
     /// Destroys the windows still loaded, without their Unload: the program has ended.
     ~Program() override;
     Program(const Program&) = delete;
@@ -95,8 +93,6 @@ public:
 
     /// The link folder read while the program started, if it was.
     EarlyList* earlyList() const { return m_earlyList; }
-    /// Keeps the lists the main window reads itself for the next start.
-    TitleKeeper& titleKeeper() { return m_titleKeeper; }
 
     /// How many of the three windows are loaded.
     int loadedCount() const;
@@ -119,7 +115,6 @@ private:
     void refreshListAt(const std::optional<ListPlace>& place);
 
     EarlyList* m_earlyList;
-    TitleKeeper m_titleKeeper;
     QPointer<Main> m_main;
     QPointer<NewItem> m_newItem;
     QPointer<Exporter> m_exporter;

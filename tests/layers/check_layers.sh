@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # The folders of src/ are layers: each includes only from itself and the folders below it, so
-# the program reads from the bottom up. Also, no shared file branches on the operating system:
-# a platform's body lives in its own file (name_posix.cpp, name_windows.cpp, name_linux.cpp),
-# which CMake picks.
+# the program reads from the bottom up. Also, the program is for one platform, Linux: no file
+# branches on the operating system, and none is named for a platform.
 #
 # Usage: check_layers.sh SRC_DIR
 set -euo pipefail
@@ -86,14 +85,16 @@ for folder in "${!EDGES[@]}"; do
     done
 done
 
-# No shared file branches on the operating system.
+# No file branches on the operating system or is named for one.
 os_macros='Q_OS_[A-Z0-9_]+|_WIN32|_WIN64|WIN32|__linux__|__linux|__gnu_linux__|__APPLE__|__MACH__|__unix__|__unix|__FreeBSD__'
 for file in "${sources[@]}"; do
     case ${file##*/} in
-    *_posix.* | *_windows.* | *_linux.*) continue ;;
+    *_posix.* | *_windows.* | *_linux.* | *_win.* | *_mac.* | *_xdg.* | *_unix.*)
+        fail "${file#"$SRC"/} is named for a platform"
+        ;;
     esac
     while IFS= read -r line; do
-        fail "${file#"$SRC"/}:$line branches on the operating system outside a platform file"
+        fail "${file#"$SRC"/}:$line branches on the operating system"
     done < <(grep -nE "^[[:space:]]*#[[:space:]]*(if|ifdef|ifndef|elif|elifdef|elifndef)\b.*\b($os_macros)\b" "$file" |
         cut -d: -f1)
 done
@@ -102,4 +103,4 @@ if ((failures)); then
     echo "$failures fault(s) in the layers of $SRC" >&2
     exit 1
 fi
-echo "The folders of $SRC are layers, and no shared file branches on the operating system."
+echo "The folders of $SRC are layers, and no file branches on the operating system."

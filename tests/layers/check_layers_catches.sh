@@ -20,8 +20,6 @@ make_tree() {
     mkdir -p "$WORK/src/storage" "$WORK/src/services" "$WORK/src/windows"
     printf '#pragma once\n' >"$WORK/src/storage/files.h"
     printf '#include "files.h"\n#include <QFile>\n' >"$WORK/src/storage/files.cpp"
-    printf '#include "files.h"\n' >"$WORK/src/storage/files_posix.cpp"
-    printf '#ifdef Q_OS_WIN\n#endif\n' >"$WORK/src/storage/files_windows.cpp"
     printf '#pragma once\n#include "files.h"\n' >"$WORK/src/services/launcher.h"
     printf '#pragma once\n#include "launcher.h"\n' >"$WORK/src/windows/program.h"
     printf '#include "program.h"\n#include "main.moc"\n' >"$WORK/src/main.cpp"
@@ -34,6 +32,7 @@ make_tree
 printf '#include "program.h"\n' >>"$WORK/src/storage/files.cpp"
 printf '#include "program.h"\n' >>"$WORK/src/services/launcher.h"
 printf '#if defined(_WIN32) || defined(__linux__)\n#endif\n' >>"$WORK/src/windows/program.h"
+printf '#ifdef Q_OS_LINUX\n#endif\n' >"$WORK/src/storage/files_posix.cpp"
 mkdir "$WORK/src/gui"
 printf '#pragma once\n' >"$WORK/src/gui/files.h"
 if out=$("$CHECK" "$WORK/src" 2>&1); then
@@ -43,6 +42,8 @@ for expected in "storage/files.cpp includes program.h from src/windows, which is
     "services/launcher.h includes program.h from src/windows" \
     "src/services includes from src/windows, which includes from src/services back" \
     "windows/program.h:3 branches on the operating system" \
+    "storage/files_posix.cpp is named for a platform" \
+    "storage/files_posix.cpp:1 branches on the operating system" \
     "src/gui is not among the layers" \
     "files.h is in both"; do
     [[ $out == *"$expected"* ]] || fail "not found: $expected; the check said: $out"

@@ -7,10 +7,7 @@
 #include "error.h"
 #include "main_window.h"
 #include "newitem.h"
-#include "files.h"
-#include "links.h"
 #include "settings.h"
-#include "titlecache.h"
 #include "tray.h"
 
 #include <QAbstractButton>
@@ -54,8 +51,6 @@ private slots:
     void theFolderReadEarlyIsTheList_data();
     void theFolderReadEarlyIsTheList();
     void aChangeAfterTheEarlyReadIsShown();
-    void aLargeListIsKeptForTheNextStart();
-    void aListReadByTheWindowIsKeptOnceTheFolderIsQuiet();
     void unloadingTheLastWindowEndsTheProgram();
     void aHiddenLoadedWindowKeepsTheProgramRunning();
     void aListRefreshDoesNotEndTheProgram();
@@ -570,92 +565,6 @@ void TestMain::aChangeAfterTheEarlyReadIsShown()
 
     program.showMain();
     QTRY_COMPARE(titlesOf(program), (QStringList{"First", "Second"}));
-}
-
-namespace {
-
-/// The titles of one start's early read, and whether they came from the copy kept before.
-std::pair<QStringList, bool> startWith(qsizetype keptFrom)
-{
-    EarlyList earlyList(keptFrom);
-    const std::optional<QStringList> titles = earlyList.take(linkFolderPath());
-    return {titles.value_or(QStringList{"(none)"}), earlyList.fromKeptCopy()};
-}
-
-} // namespace
-
-// A large list is kept for the next start, which shows it without reading the folder as long
-// as the folder and the order are what they were; otherwise the folder is read and the copy
-// written afresh. A list below the size worth keeping drops the copy.
-void TestMain::aLargeListIsKeptForTheNextStart()
-{
-    ProgramFixture f;
-    f.env.provision();
-    const QString folder = f.env.linkFolder();
-    if (!Files::folderStamp(folder))
-        QSKIP("the temporary folder's file system keeps no trusted change times");
-    for (const char* name : {"beta", "Alpha", "gamma"})
-        f.env.putLinkFile(name, "\"http://x/\"\r\n");
-    const QStringList three{"Alpha", "beta", "gamma"};
-    // Changed just now: a change in the same tick of the clock could hide from the stamp.
-    QCOMPARE(startWith(1), std::make_pair(three, false));
-    QVERIFY(!QFile::exists(TitleCache::path()));
-    TestEnvironment::waitUntilSettled(folder);
-    QCOMPARE(startWith(1), std::make_pair(three, false));
-    QVERIFY(QFile::exists(TitleCache::path()));
-    QCOMPARE(startWith(1), std::make_pair(three, true));
-
-    {
-        const QByteArray old = qgetenv("LC_ALL");
-        const bool wasSet = qEnvironmentVariableIsSet("LC_ALL");
-        qputenv("LC_ALL", "cs_CZ.UTF-8");
-        const auto restore = qScopeGuard([&] { wasSet ? qputenv("LC_ALL", old) : qunsetenv("LC_ALL"); });
-        QCOMPARE(startWith(1), std::make_pair(three, false));
-    }
-    QCOMPARE(startWith(1), std::make_pair(three, false));
-
-    f.env.putLinkFile("delta", "\"http://x/\"\r\n");
-    const QStringList four{"Alpha", "beta", "delta", "gamma"};
-    QCOMPARE(startWith(1), std::make_pair(four, false));
-    TestEnvironment::waitUntilSettled(folder);
-    QCOMPARE(startWith(1), std::make_pair(four, false));
-    QCOMPARE(startWith(1), std::make_pair(four, true));
-
-    QVERIFY(QFile::remove(folder + "delta"));
-    QCOMPARE(startWith(5), std::make_pair(three, false));
-    QVERIFY(!QFile::exists(TitleCache::path()));
-}
-
-namespace {
-
-/// The titles kept for the folder as it is now, in the user's order.
-std::optional<QStringList> keptNow(const QString& folder)
-{
-    const std::optional<Files::FolderStamp> stamp = Files::folderStamp(folder);
-    return TitleCache::read(TitleCache::path(), {folder, stamp ? stamp->identity : QByteArray(), Links::orderName()});
-}
-
-} // namespace
-
-// The lists the window reads itself, at its load and after a change to the folder, are kept
-// for the next start once the folder has been quiet for a while.
-void TestMain::aListReadByTheWindowIsKeptOnceTheFolderIsQuiet()
-{
-    ProgramFixture f;
-    f.env.provision();
-    const QString folder = f.env.linkFolder();
-    if (!Files::folderStamp(folder))
-        QSKIP("the temporary folder's file system keeps no trusted change times");
-    for (const char* name : {"beta", "Alpha"})
-        f.env.putLinkFile(name, "\"http://x/\"\r\n");
-    TestEnvironment::waitUntilSettled(folder);
-    Program program(nullptr, 1);
-    program.showMain();
-    QTRY_COMPARE_WITH_TIMEOUT(keptNow(folder), (QStringList{"Alpha", "beta"}), 5000);
-
-    f.env.putLinkFile("gamma", "\"http://x/\"\r\n");
-    QTRY_COMPARE_WITH_TIMEOUT(keptNow(folder), (QStringList{"Alpha", "beta", "gamma"}), 5000);
-    program.unloadMain();
 }
 
 void TestMain::unloadingTheLastWindowEndsTheProgram()

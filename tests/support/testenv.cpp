@@ -1,12 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "testenv.h"
 
-#include "files.h"
 #include "settings.h"
 
 #include <QDir>
 #include <QDirIterator>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTest>
@@ -188,12 +186,3 @@ void setBrowser(const QString& program)
 }
 
 } // namespace Stored
-
-void TestEnvironment::waitUntilSettled(const QString& folder)
-{
-    QElapsedTimer waited;
-    waited.start();
-    for (auto stamp = Files::folderStamp(folder); stamp && !stamp->settled && waited.elapsed() < 2000;
-         stamp = Files::folderStamp(folder))
-        QTest::qSleep(20);
-}

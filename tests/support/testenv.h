@@ -60,9 +60,6 @@ public:
     static QByteArray readAll(const QString& path);
     /// Every name in `folder`, hidden ones too, sorted.
     static QStringList entries(const QString& folder);
-    /// Waits (two seconds at most) until a change made to `folder` now would give it another
-    /// stamp (Files::folderStamp).
-    static void waitUntilSettled(const QString& folder);
 
 private:
     struct Saved {

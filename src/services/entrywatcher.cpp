@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The entry watch on Linux: inotify, asked only for names that come, go or move.
+// The entry watch: inotify, asked only for names that come, go or move.
 #include "entrywatcher.h"
 
 #include <QFile>

@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: MIT
-// The Files operations on POSIX systems: the system calls themselves, so that a write is
-// synced and renamed into place and a read never opens a pipe or device.
+// The Files operations: the system calls themselves, so that a write is synced and renamed
+// into place and a read never opens a pipe or device.
 #include "files.h"
 
 #include "error.h"
 #include "descriptor.h"
 #include "fileerror.h"
-#include "files_common.h"
 #include "trash.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMap>
+#include <QIODevice>
+#include <QSet>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -28,12 +28,37 @@
 #include <unistd.h>
 #include <utility>
 
-#ifdef Q_OS_LINUX
-#include <linux/magic.h>
-#include <sys/statfs.h>
-#endif
 
 namespace {
+
+/// Whether there is anything at `path` (a folder's path may end in a separator).
+bool isSomething(QString path)
+{
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+/// The file a chain of symbolic links ends at (the last name when it dangles).
+QString followed(const QString& path)
+{
+    QString target = path;
+    // As many steps as the system itself would take before giving up on a loop.
+    for (int step = 0; step < 40; ++step) {
+        const QFileInfo info(target);
+        if (!info.isSymLink())
+            break;
+        target = info.symLinkTarget();
+    }
+    return target;
+}
+
+/// `bytes` as the one part of a file's contents.
+Files::Parts onePart(const QByteArray& bytes)
+{
+    return [bytes, given = false]() mutable { return std::exchange(given, true) ? QByteArray() : bytes; };
+}
 
 /// The temporary file of a write to `path`: hidden, so the list never shows it, short, so
 /// that a title as long as the file system allows can still be replaced, and the same for
@@ -76,7 +101,7 @@ bool fill(Descriptor& file, const Files::Parts& parts, const QByteArray& target,
 
 bool fill(Descriptor& file, const QByteArray& bytes, const QByteArray& target, Sync sync = Sync::Now)
 {
-    return fill(file, Files::onePart(bytes), target, sync);
+    return fill(file, onePart(bytes), target, sync);
 }
 
 QByteArray folderOf(const QByteArray& path)
@@ -92,37 +117,23 @@ void syncFolder(const QByteArray& folder)
         ::fsync(dir.get());
 }
 
-/// Brings the written contents of `temporaries` (all in `folder`) to the disk; false with
-/// errno set when that fails.
-bool syncAll(const QByteArray& folder, const QList<QByteArray>& temporaries)
+/// Brings everything written in `folder` to the disk; false with errno set when that fails.
+bool syncAll(const QByteArray& folder)
 {
-#ifdef Q_OS_LINUX
     // One sync of the folder's file system instead of one per file.
-    Q_UNUSED(temporaries);
     const Descriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return dir.get() >= 0 && ::syncfs(dir.get()) == 0;
-#else
-    Q_UNUSED(folder);
-    for (const QByteArray& temporary : temporaries) {
-        const Descriptor file(::open(temporary.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-        if (file.get() < 0 || ::fsync(file.get()) != 0)
-            return false;
-    }
-    return true;
-#endif
 }
 
 /// rename() that fails with EEXIST where `to` is taken instead of replacing it; false with
 /// errno set when it fails.
 bool renameExclusive(const char* from, const char* to)
 {
-#ifdef Q_OS_LINUX
     if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
         return true;
     // A file system that cannot rename so (some network and FUSE ones) can still link.
     if (errno != EINVAL && errno != ENOSYS)
         return false;
-#endif
     // A hard link fails just as exclusively, and takes a symbolic link itself (no
     // AT_SYMLINK_FOLLOW); the old name then goes.
     if (::linkat(AT_FDCWD, from, AT_FDCWD, to, 0) != 0)
@@ -153,31 +164,13 @@ QString nameOf(const char* name)
     return QString::fromUtf8(name, qsizetype(length));
 }
 
-#ifdef Q_OS_LINUX
-qint64 nanoseconds(const timespec& time)
-{
-    return qint64(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
-}
 
-/// Local file systems that give a folder new times with every change to its entries, and give
-/// them at once to every reader.
-bool keepsChangeTimes(const struct statfs& system)
-{
-    constexpr unsigned long ZfsMagic = 0x2fc12fc1;
-    constexpr unsigned long BcachefsMagic = 0xca451a4e;
-    const unsigned long type = static_cast<unsigned long>(system.f_type);
-    return type == EXT4_SUPER_MAGIC || type == XFS_SUPER_MAGIC || type == BTRFS_SUPER_MAGIC || type == TMPFS_MAGIC ||
-           type == F2FS_SUPER_MAGIC || type == ZfsMagic || type == BcachefsMagic;
-}
-#endif
-
-bool isRegular(DIR* dir, const dirent* entry, bool& statted)
+bool isRegular(DIR* dir, const dirent* entry)
 {
     if (entry->d_type == DT_REG)
         return true;
     if (entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN)
         return false;
-    statted = true;
     struct stat info;
     return ::fstatat(::dirfd(dir), entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode);
 }
@@ -268,14 +261,14 @@ void Batch::commit()
 {
     if (m_pending.isEmpty())
         return;
-    QMap<QByteArray, QList<QByteArray>> byFolder;
+    QSet<QByteArray> folders;
     for (const Pending& pending : std::as_const(m_pending))
-        byFolder[folderOf(pending.temporary)].append(pending.temporary);
-    for (auto it = byFolder.cbegin(); it != byFolder.cend(); ++it) {
-        if (!syncAll(it.key(), it.value())) {
+        folders.insert(folderOf(pending.temporary));
+    for (const QByteArray& folder : std::as_const(folders)) {
+        if (!syncAll(folder)) {
             const int cause = errno;
             discard();
-            throw fileError(QFile::decodeName(it.key()), cause);
+            throw fileError(QFile::decodeName(folder), cause);
         }
     }
     // Only now that every new contents is on the disk may a file be replaced by one.
@@ -289,8 +282,8 @@ void Batch::commit()
             throw fileError(pending[i].path, cause);
         }
     }
-    for (auto it = byFolder.cbegin(); it != byFolder.cend(); ++it)
-        syncFolder(it.key());
+    for (const QByteArray& folder : std::as_const(folders))
+        syncFolder(folder);
 }
 
 void Batch::discard()
@@ -321,6 +314,26 @@ void openRegular(QFile& file, const QString& path)
     if (!file.open(fd.get(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         throw fileError(path, file);
     fd.release(); // the QFile closes it now
+}
+
+QByteArray readHead(QIODevice& file, const QString& path, qint64 limit, bool* more)
+{
+    constexpr qint64 chunk = 64 * 1024;
+    QByteArray bytes;
+    while (bytes.size() <= limit) {
+        const qsizetype at = bytes.size();
+        bytes.resize(at + std::min(chunk, limit + 1 - at));
+        const qint64 got = file.read(bytes.data() + at, bytes.size() - at);
+        if (got < 0)
+            throw Error::forFile(Error::PathFileAccess,
+                                 QDir::toNativeSeparators(path) + QStringLiteral(" (") + file.errorString() + u')');
+        bytes.resize(at + got);
+        if (got == 0)
+            break;
+    }
+    *more = bytes.size() > limit;
+    bytes.truncate(limit);
+    return bytes;
 }
 
 void remove(const QString& path)
@@ -384,16 +397,15 @@ void replaceIntoTrash(const QString& path, const QByteArray& bytes)
     syncFolder(folderOf(target));
 }
 
-QStringList regularFileNames(const QString& folder, bool* statted)
+QStringList regularFileNames(const QString& folder)
 {
     QStringList names;
-    forEachRegularFileName(folder, [&names](QString&& name) { names.append(std::move(name)); }, statted);
+    forEachRegularFileName(folder, [&names](QString&& name) { names.append(std::move(name)); });
     return names;
 }
 
-void forEachRegularFileName(const QString& folder, const std::function<void(QString&&)>& take, bool* statted)
+void forEachRegularFileName(const QString& folder, const std::function<void(QString&&)>& take)
 {
-    bool anyStatted = false;
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir) {
         if (errno == ENOTDIR && isSomething(folder))
@@ -408,7 +420,7 @@ void forEachRegularFileName(const QString& folder, const std::function<void(QStr
         const dirent* entry = ::readdir(dir);
         if (!entry)
             break;
-        if (entry->d_name[0] == '.' || !isRegular(dir, entry, anyStatted))
+        if (entry->d_name[0] == '.' || !isRegular(dir, entry))
             continue;
         QString name = nameOf(entry->d_name);
         if (!name.isEmpty())
@@ -416,43 +428,7 @@ void forEachRegularFileName(const QString& folder, const std::function<void(QStr
     }
     if (errno != 0)
         throw fileError(folder, errno);
-    if (statted)
-        *statted = anyStatted;
 }
 
-std::optional<FolderStamp> folderStamp(const QString& folder)
-{
-#ifdef Q_OS_LINUX
-    const QByteArray path = QFile::encodeName(folder);
-    struct stat state;
-    struct statfs system;
-    if (::stat(path.constData(), &state) != 0 || !S_ISDIR(state.st_mode) || ::statfs(path.constData(), &system) != 0 ||
-        !keepsChangeTimes(system))
-        return std::nullopt;
-    FolderStamp stamp;
-    stamp.identity = QByteArray::number(quint64(state.st_dev)) + ' ' + QByteArray::number(quint64(state.st_ino)) +
-                     ' ' + QByteArray::number(nanoseconds(state.st_mtim)) + ' ' +
-                     QByteArray::number(nanoseconds(state.st_ctim));
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    const qint64 changed = std::max(nanoseconds(state.st_mtim), nanoseconds(state.st_ctim));
-    // The kernel stamps changes with a clock that moves in ticks of a few milliseconds.
-    stamp.settled = nanoseconds(now) - changed >= 100'000'000;
-    return stamp;
-#else
-    Q_UNUSED(folder);
-    return std::nullopt;
-#endif
-}
-
-QString nameKey(const QString& name)
-{
-#ifdef Q_OS_DARWIN
-    // Its file systems compare names without regard to case by default.
-    return name.toCaseFolded();
-#else
-    return name;
-#endif
-}
 
 } // namespace Files

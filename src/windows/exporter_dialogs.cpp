@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-// The parts of the export window that differ on POSIX systems.
+// Where the export window's file dialogs start, and the book path it starts with.
 #include "exporter.h"
 
 #include <QDir>
