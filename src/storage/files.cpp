@@ -6,6 +6,7 @@
 #include "error.h"
 #include "descriptor.h"
 #include "fileerror.h"
+#include "systemcalls.h"
 #include "trash.h"
 
 #include <QCryptographicHash>
@@ -125,23 +126,6 @@ bool syncAll(const QByteArray& folder)
     return dir.get() >= 0 && ::syncfs(dir.get()) == 0;
 }
 
-/// rename() that fails with EEXIST where `to` is taken instead of replacing it; false with
-/// errno set when it fails.
-bool renameExclusive(const char* from, const char* to)
-{
-    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
-        return true;
-    // A file system that cannot rename so (some network and FUSE ones) can still link.
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    // A hard link fails just as exclusively, and takes a symbolic link itself (no
-    // AT_SYMLINK_FOLLOW); the old name then goes.
-    if (::linkat(AT_FDCWD, from, AT_FDCWD, to, 0) != 0)
-        return false;
-    ::unlink(from);
-    return true;
-}
-
 bool isValidUtf8(const char* name, size_t length)
 {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
@@ -208,7 +192,7 @@ void writeNew(const QString& path, const QByteArray& bytes)
     Descriptor file(createTemporary(temporary));
     if (file.get() < 0)
         throw fileError(path, errno);
-    if (!fill(file, bytes, target) || !renameExclusive(temporary.constData(), target.constData())) {
+    if (!fill(file, bytes, target) || !SystemCalls::renameNoReplace(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData())) {
         const int cause = errno;
         ::unlink(temporary.constData());
         if (cause == EEXIST)
@@ -222,7 +206,7 @@ void renameNoReplace(const QString& from, const QString& to)
 {
     const QByteArray source = QFile::encodeName(from);
     const QByteArray target = QFile::encodeName(to);
-    if (!renameExclusive(source.constData(), target.constData())) {
+    if (!SystemCalls::renameNoReplace(AT_FDCWD, source.constData(), AT_FDCWD, target.constData())) {
         const int cause = errno;
         if (cause == EEXIST)
             throw Error::forFile(Error::FileAlreadyExists, QDir::toNativeSeparators(to));

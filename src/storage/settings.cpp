@@ -113,8 +113,9 @@ QVariant storedForm(const QVariant& data)
 } // namespace
 
 /// The key's file and the values it held when last read or written. The file is read once
-/// when the key opens and rewritten whole by each write, never through QSettings: its
-/// writer can report success for a write that failed, leaving an empty file.
+/// when the key opens and rewritten whole by each write, never through QSettings: where part of
+/// the new file fits on the disk or under the file size limit, QSettings reports success for
+/// a write that left the file empty or cut short, and it drops the user's comments.
 struct SettingsKey::Store {
     QString file;
     QMap<QString, QVariant> values;

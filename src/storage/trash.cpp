@@ -6,6 +6,7 @@
 #include "descriptor.h"
 #include "error.h"
 #include "fileerror.h"
+#include "systemcalls.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -29,22 +30,6 @@ int openFolder(int parent, const char* name)
     if (::mkdirat(parent, name, 0700) != 0 && errno != EEXIST)
         return -1;
     return ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-}
-
-/// Renames without ever replacing what is at `to`: EEXIST when something is there.
-int renameNoReplace(int fromFolder, const char* from, int toFolder, const char* to)
-{
-    if (::renameat2(fromFolder, from, toFolder, to, RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS)
-        return -1;
-    // A file system that cannot rename without replacing: looked at first, then renamed.
-    struct stat info;
-    if (::fstatat(toFolder, to, &info, AT_SYMLINK_NOFOLLOW) == 0) {
-        errno = EEXIST;
-        return -1;
-    }
-    return ::renameat(fromFolder, from, toFolder, to);
 }
 
 /// The longest start of `name` that fits `bytes`, cut between two UTF-8 characters.
@@ -142,7 +127,7 @@ std::optional<Trashed> put(const QString& path)
             throw fileError(QFile::decodeName(trashFolder + "/info/" + recordName), created);
         // The record first, then the file, as the freedesktop.org trash layout orders: a crash
         // in between leaves a record without a file, which file managers pass over.
-        if (renameNoReplace(AT_FDCWD, source.constData(), files.get(), candidate.constData()) == 0)
+        if (SystemCalls::renameNoReplace(AT_FDCWD, source.constData(), files.get(), candidate.constData()))
             return Trashed{trashFolder + "/files/" + candidate, trashFolder + "/info/" + recordName};
         const int cause = errno;
         ::unlinkat(info.get(), recordName.constData(), 0);
@@ -159,7 +144,7 @@ std::optional<Trashed> put(const QString& path)
 
 void takeBack(const Trashed& trashed, const QString& path)
 {
-    if (renameNoReplace(AT_FDCWD, trashed.file.constData(), AT_FDCWD, QFile::encodeName(path).constData()) != 0)
+    if (!SystemCalls::renameNoReplace(AT_FDCWD, trashed.file.constData(), AT_FDCWD, QFile::encodeName(path).constData()))
         throw fileError(path, errno);
     ::unlink(trashed.info.constData());
 }

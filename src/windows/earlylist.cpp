@@ -93,13 +93,22 @@ std::optional<QStringList> EarlyList::take(const QString& folder)
     return std::exchange(m_titles, {});
 }
 
+bool EarlyList::timeMayHideChange(const timespec& changed, const timespec& now)
+{
+    // The kernel stamps changes with a clock that moves in ticks of a few milliseconds; ext2,
+    // ext3 and ext4 with small inodes keep whole seconds only, and a time of a whole second may
+    // be theirs.
+    const int64_t tick = changed.tv_nsec == 0 ? 1'100'000'000 : 100'000'000;
+    const int64_t since =
+        (int64_t(now.tv_sec) - changed.tv_sec) * 1'000'000'000 + (int64_t(now.tv_nsec) - changed.tv_nsec);
+    return since < tick;
+}
+
 bool EarlyList::changedSinceRead() const
 {
-    // A folder's times move in the kernel's coarse ticks: a change in the same tick as the
-    // read would leave them as they were, so a folder changed just before counts as changed.
-    const int64_t sinceChange = (int64_t(m_readAt.tv_sec) - m_before.st_mtim.tv_sec) * 1'000'000'000 +
-                                (m_readAt.tv_nsec - m_before.st_mtim.tv_nsec);
-    if (sinceChange < 100'000'000)
+    // A change after the read in the same tick of the folder's times as the change before it
+    // would leave them as they were: such a folder counts as changed.
+    if (timeMayHideChange(m_before.st_mtim, m_readAt))
         return true;
     const struct stat now = folderState(m_folder);
     return now.st_ino != m_before.st_ino || now.st_dev != m_before.st_dev || !sameTime(now.st_mtim, m_before.st_mtim) ||

@@ -34,6 +34,9 @@ public:
     /// Whether the folder may have changed since it was read: its entries' time or its
     /// identity is not what it was before the read, or it changed just before the read.
     bool changedSinceRead() const;
+    /// Whether a folder whose time says it changed at `changed` may change again by `now`
+    /// without its time moving.
+    static bool timeMayHideChange(const timespec& changed, const timespec& now);
 
 private:
     void read();

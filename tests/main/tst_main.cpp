@@ -50,6 +50,8 @@ private slots:
     void startUpFailureEndsWithStatusOne();
     void theFolderReadEarlyIsTheList_data();
     void theFolderReadEarlyIsTheList();
+    void aFolderTimeMayHideAChange_data();
+    void aFolderTimeMayHideAChange();
     void aChangeAfterTheEarlyReadIsShown();
     void unloadingTheLastWindowEndsTheProgram();
     void aHiddenLoadedWindowKeepsTheProgramRunning();
@@ -549,6 +551,30 @@ void TestMain::theFolderReadEarlyIsTheList()
         QCOMPARE(earlyBoxes.at(i).text, f.seams.messages.at(i).text);
     if (breakage.isEmpty())
         QCOMPARE(early, (QStringList{"1st", "Alpha", "alpha2", "beta", "Zulu"}));
+}
+
+void TestMain::aFolderTimeMayHideAChange_data()
+{
+    QTest::addColumn<qint64>("changedNs");
+    QTest::addColumn<qint64>("nowNs");
+    QTest::addColumn<bool>("mayHide");
+    constexpr qint64 second = 1'000'000'000;
+
+    QTest::newRow("fine time, just changed") << 10 * second + 5 << 10 * second + 50'000'000 << true;
+    QTest::newRow("fine time, a tick ago") << 10 * second + 5 << 10 * second + 100'000'005 << false;
+    QTest::newRow("fine time, long ago") << 10 * second + 5 << 20 * second << false;
+    // A file system that keeps whole seconds gives a change later in that second the same time.
+    QTest::newRow("whole second, later in it") << 10 * second << 10 * second + 900'000'000 << true;
+    QTest::newRow("whole second, long ago") << 10 * second << 12 * second << false;
+}
+
+void TestMain::aFolderTimeMayHideAChange()
+{
+    QFETCH(qint64, changedNs);
+    QFETCH(qint64, nowNs);
+    QFETCH(bool, mayHide);
+    const auto time = [](qint64 ns) { return timespec{time_t(ns / 1'000'000'000), long(ns % 1'000'000'000)}; };
+    QCOMPARE(EarlyList::timeMayHideChange(time(changedNs), time(nowNs)), mayHide);
 }
 
 // A link added between the early read and the start of the folder's watch is not lost.

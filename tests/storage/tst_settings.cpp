@@ -57,6 +57,9 @@ private slots:
     void linkFolderReadsWinDir();
     void failedWrite_data();
     void failedWrite();
+    void qsettingsOnAFailedWrite_data();
+    void qsettingsOnAFailedWrite();
+    void qsettingsDropsTheUsersLines();
     void positionInOneRewrite();
     void heldPositionIsNotRewritten_data();
     void heldPositionIsNotRewritten();
@@ -297,15 +300,48 @@ void TestSettings::linkFolderReadsWinDir()
 void TestSettings::failedWrite_data()
 {
     QTest::addColumn<bool>("fullDisk"); // else the file size limit stops the write
+    QTest::addColumn<qint64>("room");   // bytes left on the disk, or that the size limit lets through
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("size limit") << false << "File too large";
-    QTest::newRow("full disk") << true << "No space left on device";
+    // The new file needs two pages of the disk: with one page free, its first part is written.
+    QTest::newRow("full disk, to the last byte") << true << qint64(0) << "No space left on device";
+    QTest::newRow("full disk, a few bytes left") << true << qint64(16) << "No space left on device";
+    QTest::newRow("full disk, a page and a few bytes left")
+        << true << qint64(4096 + 16) << "No space left on device";
+    QTest::newRow("size limit, nothing") << false << qint64(0) << "File too large";
+    QTest::newRow("size limit, a few bytes short") << false << qint64(-16) << "File too large";
 }
 
+namespace {
+
+/// A browser path long enough that its settings file fills more than one page of a disk.
+const QString LongBrowser = QStringLiteral("/opt/") + QString(6000, u'b');
+
+/// The size of the settings file once it holds LongBrowser.
+qint64 sizeWithLongBrowser(const QByteArray& before)
+{
+    return before.size() - QByteArray("/usr/bin/first").size() + LongBrowser.size();
+}
+
+/// Makes the next write of the settings file fail: `room` as failedWrite_data() gives it.
+std::unique_ptr<WriteLimit> failNextWrite(const TinyDisk& disk, bool fullDisk, qint64 room, qint64 newSize)
+{
+    if (fullDisk) {
+        disk.fill(room);
+        return nullptr;
+    }
+    return std::make_unique<WriteLimit>(rlim_t(room < 0 ? newSize + room : room));
+}
+
+} // namespace
+
+// A settings write that fails, on a disk full to the last byte or nearly so, or stopped by the
+// file size limit at its start or near its end: the old file stays whole and the error says
+// which file and why.
 void TestSettings::failedWrite()
 {
     QFETCH(bool, fullDisk);
+    QFETCH(qint64, room);
     QFETCH(QString, reason);
     TestEnvironment env;
     TinyDisk disk;
@@ -320,19 +356,80 @@ void TestSettings::failedWrite()
     QString description;
     {
         SettingsKey key = SettingsKey::open(Keys::Settings);
-        std::unique_ptr<WriteLimit> limit;
-        if (fullDisk)
-            disk.fill();
-        else
-            limit = std::make_unique<WriteLimit>(0);
-        QCOMPARE(errorOf([&] { key.write(QStringLiteral("Browser"), QStringLiteral("/usr/bin/x")); }, &description),
+        const auto limit = failNextWrite(disk, fullDisk, room, sizeWithLongBrowser(before));
+        QCOMPARE(errorOf([&] { key.write(QStringLiteral("Browser"), LongBrowser); }, &description),
                  qint32(Error::PathFileAccess));
-        QCOMPARE(errorOf([] { Stored::setWindowPosition({1, 2}); }), qint32(Error::PathFileAccess));
+        if (room == 0)
+            QCOMPARE(errorOf([] { Stored::setWindowPosition({1, 2}); }), qint32(Error::PathFileAccess));
     }
     QVERIFY2(description.contains(file) && description.contains(reason), qPrintable(description));
     QCOMPARE(TestEnvironment::readAll(file), before);
     QCOMPARE(Stored::browser(), QStringLiteral("/usr/bin/first"));
     QCOMPARE(TestEnvironment::entries(QFileInfo(file).path()), QStringList{"Hopmark.conf"});
+}
+
+void TestSettings::qsettingsOnAFailedWrite_data()
+{
+    failedWrite_data();
+}
+
+// What QSettings does where failedWrite() holds our writer. With no room at all it leaves the
+// old file whole and reports AccessError (without the cause, which ours names). But where
+// part of the new file fits, on a disk with a page left or under a size limit a few bytes too
+// small, it reports success for a write that failed and leaves the settings file empty or cut
+// short: the settings are lost. So the settings are written by our own writer.
+void TestSettings::qsettingsOnAFailedWrite()
+{
+    QFETCH(bool, fullDisk);
+    QFETCH(qint64, room);
+    TestEnvironment env;
+    TinyDisk disk;
+    if (fullDisk) {
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.whyNot()));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(disk.path()));
+    }
+    env.provision(1200, 300, QStringLiteral("/usr/bin/first"));
+    const QString file = SettingsKey::fileFor(Keys::Settings);
+    const QByteArray before = TestEnvironment::readAll(file);
+    QSettings::Status status = QSettings::NoError;
+    {
+        QSettings store(file, QSettings::IniFormat);
+        QCOMPARE(store.value(QStringLiteral("Browser")).toString(), QStringLiteral("/usr/bin/first"));
+        const auto limit = failNextWrite(disk, fullDisk, room, sizeWithLongBrowser(before));
+        store.setValue(QStringLiteral("Browser"), LongBrowser);
+        store.sync();
+        status = store.status();
+    }
+    const QByteArray after = TestEnvironment::readAll(file);
+    // The fault our writer exists for: when part of the new file could be written, QSettings
+    // (Qt 6.4) reports no error and leaves the file empty, or cut short, the settings lost.
+    QEXPECT_FAIL("full disk, a page and a few bytes left", "QSettings reports success and leaves an empty file",
+                 Abort);
+    QEXPECT_FAIL("size limit, a few bytes short", "QSettings reports success and leaves the file cut short", Abort);
+    QVERIFY2(status == QSettings::AccessError && after == before,
+             qPrintable(QStringLiteral("status %1, %2 of %3 bytes").arg(status).arg(after.size()).arg(before.size())));
+    QCOMPARE(TestEnvironment::entries(QFileInfo(file).path()), QStringList{"Hopmark.conf"});
+}
+
+// Also, QSettings writes the file anew from the values it read, so a write drops the user's
+// comments, which ours keeps.
+void TestSettings::qsettingsDropsTheUsersLines()
+{
+    TestEnvironment env;
+    env.provision();
+    const QByteArray text("; my browser, chosen by hand\n[General]\nBrowser=/usr/bin/x\n");
+    putKeyFile(Keys::Settings, text);
+    {
+        QSettings store(SettingsKey::fileFor(Keys::Settings), QSettings::IniFormat);
+        store.setValue(QStringLiteral("PositionX"), QStringLiteral("2"));
+    }
+    QVERIFY(!TestEnvironment::readAll(SettingsKey::fileFor(Keys::Settings)).contains("; my browser"));
+
+    putKeyFile(Keys::Settings, text);
+    SettingsKey key = SettingsKey::open(Keys::Settings);
+    key.write(QStringLiteral("PositionX"), 2.0f);
+    QCOMPARE(TestEnvironment::readAll(SettingsKey::fileFor(Keys::Settings)), text + "PositionX=2\n");
 }
 
 void TestSettings::positionInOneRewrite()

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -54,8 +56,10 @@ public:
     /// The folder the tmpfs is mounted on, as this process reaches it.
     QString path() const { return m_path; }
 
-    /// Fills what is left of the disk with one file, so that the next block written fails.
-    void fill() const
+    /// Fills what is left of the disk with one file, so that the next block written fails;
+    /// then gives `left` bytes of it back (tmpfs hands out whole pages: a new file gets one only
+    /// when a whole page is free).
+    void fill(qint64 left = 0) const
     {
         QFile filler(path() + QStringLiteral("/.filler"));
         if (!filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
@@ -66,6 +70,8 @@ public:
         // The last partial block too: tmpfs hands out whole pages, but be sure.
         while (filler.write("f", 1) == 1) {
         }
+        if (left > 0)
+            filler.resize(std::max<qint64>(0, filler.size() - left));
     }
 
 private:
