@@ -94,10 +94,11 @@ int open(const QStringList& arguments, const Options&, QTextStream&, QTextStream
 
 int add(const QStringList& arguments, const Options& options, QTextStream&, QTextStream&)
 {
-    // A link that could never be opened is refused as opening it would be.
-    Links::checkOpenable(arguments[1]);
+    // A link that could never be opened is refused, saying why; a host name alone gets https://.
+    const QString url = Bookmarks::openableUrl(arguments[1]);
+    Links::checkOpenable(url);
     try {
-        Links::writeLink(linkFolderPath(), arguments[0], arguments[1],
+        Links::writeLink(linkFolderPath(), arguments[0], url,
                          options.replace ? Links::Existing::Trash : Links::Existing::Refuse);
     } catch (const Error& error) {
         if (error.number() != Error::FileAlreadyExists)
@@ -140,11 +141,12 @@ int importStandardInput(QTextStream& out, QTextStream& err)
     QStringList fields;
     for (int i = 0; i < Books::fieldCount; ++i)
         fields << reader.readField();
-    if (Books::importPages(fields) == Books::ImportOutcome::NotABook) {
+    Books::ImportSummary summary;
+    if (Books::importPages(fields, &summary) == Books::ImportOutcome::NotABook) {
         err << program << ": " << name << " is empty or not a valid book!\n";
         return LinksCli::Failed;
     }
-    out << "Book imported: " << name << '\n';
+    out << "Book imported: " << name << '\n' << summary.text() << '\n';
     return LinksCli::Done;
 }
 
@@ -157,11 +159,12 @@ int import(const QStringList& arguments, const Options&, QTextStream& out, QText
         out << Bookmarks::importBookmarks(file, linkFolderPath()).text() << '\n';
         return LinksCli::Done;
     }
-    if (Books::importBook(file) == Books::ImportOutcome::NotABook) {
+    Books::ImportSummary summary;
+    if (Books::importBook(file, &summary) == Books::ImportOutcome::NotABook) {
         err << program << ": " << Error::quoted(file) << " is empty or not a valid book!\n";
         return LinksCli::Failed;
     }
-    out << "Book imported: " << file << '\n';
+    out << "Book imported: " << file << '\n' << summary.text() << '\n';
     return LinksCli::Done;
 }
 
@@ -192,10 +195,14 @@ const Command commands[] = {
     {"list", {}, "print the titles, one a line, in the list's order", list},
     {"url", {QStringLiteral("TITLE")}, "print the link's URL", url},
     {"open", {QStringLiteral("TITLE")}, "open the link in the browser, as a double click does", open},
-    {"add", {QStringLiteral("TITLE"), QStringLiteral("URL")}, "add a link (see --replace)", add},
+    {"add",
+     {QStringLiteral("TITLE"), QStringLiteral("URL")},
+     "add a link; a taken title is refused (see --replace), a URL without a scheme gets https://",
+     add},
     {"import",
      {QStringLiteral("FILE")},
-     "bring in a book or a browser's bookmark file (- reads standard input)",
+     "bring in a book (replacing links of its titles; the old ones go to the trash) or a browser's bookmark "
+     "file (- reads standard input), and say what was added",
      import},
     {"export-html", {QStringLiteral("FILE")}, "write every link as a bookmark file (- to standard output)", exportHtml},
     {"browser", {}, "print the browser and the installed ones to choose from (see --set)", browserCommand},

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSet>
 #include <QTextBoundaryFinder>
 #include <QUrl>
@@ -182,6 +183,35 @@ QString skipReason(const QString& url)
     return QString();
 }
 
+bool startsLikeHost(const QString& url)
+{
+    static const QRegularExpression host(QStringLiteral(
+        "^(?:[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?\\.)+(?:[A-Za-z][A-Za-z0-9-]*[A-Za-z0-9]|[0-9]+)(?::[0-9]{1,5})?(?:[/?#]\\S*)?$"));
+    return host.match(url).hasMatch();
+}
+
+QString openableUrl(const QString& url)
+{
+    QString address = normalisedUrl(url);
+    if (startsLikeHost(address))
+        address = QStringLiteral("https://") + address;
+    const QString reason = skipReason(address);
+    if (reason.isEmpty())
+        return address;
+    QString why;
+    if (reason == QLatin1String("no address"))
+        why = QStringLiteral("the URL is empty");
+    else if (reason == QLatin1String("no scheme"))
+        why = QStringLiteral("it has no scheme such as https:// and does not start with a host name");
+    else if (reason == QLatin1String("address too long"))
+        why = QStringLiteral("it is too long to be stored");
+    else
+        why = QStringLiteral("a link with %1 cannot be opened by a browser from Hopmark").arg(reason);
+    throw Error(Error::InvalidArgument,
+                QStringLiteral("\"%1\" is not a link Hopmark takes: %2. Only http, https, ftp and file links are.")
+                    .arg(Error::quoted(url), why));
+}
+
 QString linkTitle(const QString& title, const QString& url, const QString& suffix)
 {
     QString text = cleaned(title);
@@ -194,7 +224,7 @@ QString linkTitle(const QString& title, const QString& url, const QString& suffi
     return shortened(text, maxTitleBytes - utf8Size(suffix)) + suffix;
 }
 
-QString addBookmark(const QString& folder, const QString& title, const QString& url)
+QString addBookmark(const QString& folder, const QString& title, const QString& url, Links::Change* change)
 {
     const QString address = normalisedUrl(url);
     for (int n = 1;; ++n) {
@@ -204,7 +234,9 @@ QString addBookmark(const QString& folder, const QString& title, const QString& 
         if (there.exists() || there.isSymLink())
             continue;
         try {
-            Links::writeNewLink(folder, candidate, address);
+            Links::Change written = Links::writeNewLink(folder, candidate, address);
+            if (change)
+                *change = std::move(written);
             return candidate;
         } catch (const Error& error) {
             // Taken since the look: the next number.
@@ -273,7 +305,7 @@ ImportSummary importBookmarks(const ParsedFile& file, const QString& folder, con
                 ++summary.alreadyThere;
             } else {
                 const QString title = freeTitle(contents, bookmark.title, url);
-                Links::writeLink(batch, folder, title, url);
+                summary.changes.append(Links::writeLink(batch, folder, title, url));
                 contents.names.insert(title);
                 contents.urls.insert(stored);
                 if (summary.added == 0)

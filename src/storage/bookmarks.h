@@ -63,11 +63,21 @@ QString normalisedUrl(const QString& url);
 /// "address too long"), or empty when it is: only http, https, ftp and file links are.
 QString skipReason(const QString& url);
 
+/// Whether a URL without a scheme starts like a host name: dotted labels of letters, digits
+/// and hyphens, an optional port, then a path, query or fragment, or nothing more.
+bool startsLikeHost(const QString& url);
+
+/// The URL a link typed, pasted or dropped is given: normalised, and with "https://" in front
+/// when it has no scheme but starts like a host name ("example.org/path", "www.example.com").
+/// Throws Error::InvalidArgument, saying why, for one the import would skip (skipReason()).
+QString openableUrl(const QString& url);
+
 /// Adds one link brought in on its own (dropped on the list, pasted) as the import adds a
 /// bookmark: the URL normalised, the title made by linkTitle(), and a title that any file of
 /// `folder` has gets " (2)", " (3)"... Nothing is ever replaced, also not a file that appears
-/// meanwhile. The URL's scheme is the caller's to check (skipReason()). Returns the title.
-QString addBookmark(const QString& folder, const QString& title, const QString& url);
+/// meanwhile. The URL's scheme is the caller's to check (skipReason()). Returns the title;
+/// `change`, when given, gets what was written.
+QString addBookmark(const QString& folder, const QString& title, const QString& url, Links::Change* change = nullptr);
 
 struct ImportSummary {
     int added = 0;
@@ -77,6 +87,8 @@ struct ImportSummary {
     /// Skipped bookmarks by reason ("javascript:", "place:", "no address", ...).
     QMap<QString, int> skipped;
     bool cut = false;
+    /// The links added, to take the import back.
+    QList<Links::Change> changes;
 
     int skippedCount() const;
     /// What the user is told when the import is done, one line per fact.

@@ -39,13 +39,27 @@ QStringList readBook(const QString& path)
     return Records::readFile(path, fieldCount);
 }
 
-ImportOutcome importBook(const QString& path)
+QString ImportSummary::text() const
 {
-    return importPages(readBook(path));
+    return QStringLiteral("%1 %2 added, %3 replaced%4, %5 unchanged.")
+        .arg(added)
+        .arg(added == 1 ? QStringLiteral("link") : QStringLiteral("links"))
+        .arg(replaced)
+        .arg(replaced == 0 ? QString()
+                           : replaced == 1 ? QStringLiteral(" (the old link is in the trash)")
+                                           : QStringLiteral(" (the old links are in the trash)"))
+        .arg(unchanged);
 }
 
-ImportOutcome importPages(const QStringList& fields)
+ImportOutcome importBook(const QString& path, ImportSummary* summary)
 {
+    return importPages(readBook(path), summary);
+}
+
+ImportOutcome importPages(const QStringList& fields, ImportSummary* summary)
+{
+    ImportSummary ignored;
+    ImportSummary& counts = summary ? *summary : ignored;
     if (fields[0].isEmpty())
         return ImportOutcome::NotABook;
     for (int page = 0; page < pageCount; ++page) {
@@ -54,7 +68,13 @@ ImportOutcome importPages(const QStringList& fields)
             return ImportOutcome::Stopped;
         const QString folder = linkFolderPath();
         try {
-            Links::writeLink(folder, title, fields[2 * page + 1]);
+            Links::Change change = Links::writeLink(folder, title, fields[2 * page + 1]);
+            if (change.isNone()) {
+                ++counts.unchanged;
+                continue;
+            }
+            ++(change.oldTitle.isEmpty() ? counts.added : counts.replaced);
+            counts.changes.append(std::move(change));
         } catch (const Error& error) {
             // A refused title or a failed write: the report says which page stopped the import.
             throw Error(error.number(), QStringLiteral("Page %1: %2").arg(page + 1).arg(error.description()));

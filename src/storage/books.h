@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "links.h"
+
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -26,11 +29,26 @@ enum class ImportOutcome {
     AllWritten, // all five pages written
 };
 
+/// What an import did with the book's pages.
+struct ImportSummary {
+    int added = 0;
+    /// Links of the same title and another URL, now in the trash.
+    int replaced = 0;
+    /// Links that held the page's URL already.
+    int unchanged = 0;
+    /// What was written, to take the import back.
+    QList<Links::Change> changes;
+
+    /// "2 links added, 1 replaced (the old link is in the trash), 0 unchanged."
+    QString text() const;
+};
+
 /// Reads the book, then writes its pages as links, reading the link folder's path afresh
-/// (linkFolderPath()) for each page. A page whose title is refused throws, the pages
-/// before it staying written.
-ImportOutcome importBook(const QString& path);
+/// (linkFolderPath()) for each page. A link of a page's title with another URL is replaced,
+/// the old one going to the trash. A page whose title is refused throws, the pages before it
+/// staying written (and in `summary`, when given).
+ImportOutcome importBook(const QString& path, ImportSummary* summary = nullptr);
 /// The same for a book's ten fields already read (from standard input).
-ImportOutcome importPages(const QStringList& fields);
+ImportOutcome importPages(const QStringList& fields, ImportSummary* summary = nullptr);
 
 } // namespace Books

@@ -326,7 +326,7 @@ void remove(const QString& path)
         throw fileError(path, errno);
 }
 
-void trash(const QString& path)
+std::optional<Trash::Trashed> trash(const QString& path)
 {
     struct stat info;
     // lstat: a dangling symbolic link is still there to be moved.
@@ -340,9 +340,10 @@ void trash(const QString& path)
     }
     if (!trashed)
         remove(path);
+    return trashed;
 }
 
-void replaceIntoTrash(const QString& path, const QByteArray& bytes)
+std::optional<Trash::Trashed> replaceIntoTrash(const QString& path, const QByteArray& bytes)
 {
     const QByteArray target = QFile::encodeName(path);
     const QByteArray temporary = temporaryPath(path);
@@ -379,6 +380,7 @@ void replaceIntoTrash(const QString& path, const QByteArray& bytes)
         throw error;
     }
     syncFolder(folderOf(target));
+    return trashed;
 }
 
 QStringList regularFileNames(const QString& folder)

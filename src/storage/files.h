@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "trash.h"
+
 #include <functional>
 #include <optional>
 
@@ -96,15 +98,16 @@ void remove(const QString& path);
 /// Moves the file `path` to the desktop's trash (Trash::put), from where the user can restore
 /// it; where the trash cannot take it (another file system, no usable Trash folder, a full
 /// disk), deletes it as remove() does. A symbolic link goes itself, never what it points to.
-/// Error::FileNotFound when the file is gone.
-void trash(const QString& path);
+/// Error::FileNotFound when the file is gone. Returns where the trash keeps it, or nothing when
+/// it was deleted.
+std::optional<Trash::Trashed> trash(const QString& path);
 
 /// Writes `bytes` as the whole new contents of `path`, as writeWhole() does with
 /// AtLink::Replace, and moves the file it replaces to the desktop's trash in the same step:
 /// afterwards `path` holds the new contents and the old file is in the trash, or nothing has
 /// changed and the error says why. Where the trash cannot take the old file, it is replaced
-/// without it, as trash() deletes such a file.
-void replaceIntoTrash(const QString& path, const QByteArray& bytes);
+/// without it, as trash() deletes such a file. Returns where the trash keeps the old file.
+std::optional<Trash::Trashed> replaceIntoTrash(const QString& path, const QByteArray& bytes);
 
 /// The names of the regular files in `folder` (a symbolic link counts when it points to
 /// one), unsorted. Hidden names (a leading dot) are left out, and so are names that are not

@@ -86,8 +86,8 @@ bool isUrl(const QString& text)
     return url.isValid() && !url.scheme().isEmpty();
 }
 
-/// Plain text is a link only when it is nothing but URLs, one a line: a word or a sentence
-/// dragged from a page is no link.
+/// Plain text is a link only when it is nothing but URLs, one a line, each with a scheme or
+/// starting like a host name: a word or a sentence dragged from a page is no link.
 QList<Bookmarks::Bookmark> plainUrls(const QString& text)
 {
     QList<Bookmarks::Bookmark> links;
@@ -95,7 +95,7 @@ QList<Bookmarks::Bookmark> plainUrls(const QString& text)
         const QString url = line.trimmed();
         if (url.isEmpty())
             continue;
-        if (!isUrl(url))
+        if (!isUrl(url) && !Bookmarks::startsLikeHost(url))
             return {};
         links.append({QString(), url});
     }

@@ -16,7 +16,7 @@ namespace LinkMime {
 /// The links `data` carries, from the first of these formats that holds any:
 /// text/x-moz-url (URL and title on alternate lines, UTF-16 or UTF-8), _NETSCAPE_URL (the
 /// same in UTF-8), text/html (each anchor, its text the title), text/uri-list (URLs without
-/// titles) and plain text whose every line is a URL with a scheme. Titles and URLs are as the
+/// titles) and plain text whose every line is a URL with a scheme or a host name. Titles and URLs are as the
 /// data has them; a title can be empty (a file URL's is then the file's name). Whether a
 /// URL's scheme is taken is left to the caller.
 QList<Bookmarks::Bookmark> links(const QMimeData& data);

@@ -233,7 +233,7 @@ void checkOpenable(const QString& url)
                               QStringLiteral("the browser would take this link for an option: ") + Error::quoted(url));
 }
 
-void writeLink(const QString& folder, const QString& title, const QString& url, Existing existing)
+Change writeLink(const QString& folder, const QString& title, const QString& url, Existing existing)
 {
     const QByteArray record = linkRecord(folder, title, url);
     const QString path = folder + title;
@@ -242,32 +242,67 @@ void writeLink(const QString& folder, const QString& title, const QString& url, 
         // A symbolic link of that name is replaced, not written through: the link folder is
         // the only place a link write may change, whatever a name in it points to.
         Records::writeFile(path, record, Files::AtLink::Replace);
-        return;
+        return Change{title, record};
     }
     if (current->readable && current->url == storableUrl(url))
-        return;
+        return Change{};
     if (existing == Existing::Refuse)
         throw alreadyALink(title, *current);
+    Change change{title, record, title};
+    try {
+        change.oldBytes = readLinkBytes(folder, title);
+    } catch (const Error&) {
+        // Not a file to keep (a pipe of that name): it goes to the trash as it is.
+    }
     // Replacing is how a link's URL is changed; the old one stays within the user's reach.
-    Files::replaceIntoTrash(path, record);
+    change.trashed = Files::replaceIntoTrash(path, record);
+    return change;
 }
 
-void writeLink(Files::Batch& batch, const QString& folder, const QString& title, const QString& url)
+Change writeLink(Files::Batch& batch, const QString& folder, const QString& title, const QString& url)
 {
     // A batch replaces a symbolic link of that name too, as writeLink() above does.
-    batch.write(folder + title, linkRecord(folder, title, url));
+    QByteArray record = linkRecord(folder, title, url);
+    batch.write(folder + title, record);
+    return Change{title, std::move(record)};
 }
 
-void writeNewLink(const QString& folder, const QString& title, const QString& url)
+Change writeNewLink(const QString& folder, const QString& title, const QString& url)
 {
-    Files::writeNew(folder + title, linkRecord(folder, title, url));
+    QByteArray record = linkRecord(folder, title, url);
+    Files::writeNew(folder + title, record);
+    return Change{title, std::move(record)};
 }
 
-void renameLink(const QString& folder, const QString& title, const QString& newTitle)
+Change renameLink(const QString& folder, const QString& title, const QString& newTitle)
 {
     const QString path = linkPath(folder, title);
     checkTitle(newTitle);
+    Change change{newTitle, readLinkBytes(folder, title), title};
+    change.oldBytes = change.bytes;
+    change.renamed = true;
     Files::renameNoReplace(path, folder + newTitle);
+    return change;
+}
+
+Change editLink(const QString& folder, const QString& title, const QString& newTitle, const QString& url)
+{
+    if (newTitle == title)
+        return writeLink(folder, title, url, Existing::Trash);
+    const QString oldUrl = readLinkUrl(folder, title);
+    if (oldUrl == storableUrl(url))
+        return renameLink(folder, title, newTitle);
+    // The new link first, never over another file; then the old one goes to the trash.
+    Change change = writeNewLink(folder, newTitle, url);
+    change.oldTitle = title;
+    try {
+        change.oldBytes = readLinkBytes(folder, title);
+        change.trashed = Files::trash(linkPath(folder, title));
+    } catch (const Error&) {
+        Files::remove(folder + newTitle);
+        throw;
+    }
+    return change;
 }
 
 QString readLinkUrl(const QString& folder, const QString& title)
@@ -275,10 +310,34 @@ QString readLinkUrl(const QString& folder, const QString& title)
     return Records::readFile(linkPath(folder, title), 1).constFirst();
 }
 
-void deleteLink(const QString& folder, const QString& title)
+QByteArray readLinkBytes(const QString& folder, const QString& title)
 {
+    const QString path = linkPath(folder, title);
+    QFile file;
+    Files::openRegular(file, path);
+    bool more = false;
+    // A file larger than any link's is no link this program wrote: what it holds is not kept.
+    QByteArray bytes = Files::readHead(file, path, Records::Reader::maxFieldBytes + 4, &more);
+    if (more)
+        throw Error::forFile(Error::FieldTooLong, QDir::toNativeSeparators(path));
+    return bytes;
+}
+
+Change deleteLink(const QString& folder, const QString& title)
+{
+    const QString path = linkPath(folder, title);
+    Change change;
+    change.oldTitle = title;
+    try {
+        // Kept, to be written back where the trash cannot take the file.
+        change.oldBytes = readLinkBytes(folder, title);
+    } catch (const Error& error) {
+        if (error.number() == Error::FileNotFound)
+            throw;
+    }
     // Into the trash, so that a link deleted by mistake can be brought back.
-    Files::trash(linkPath(folder, title));
+    change.trashed = Files::trash(path);
+    return change;
 }
 
 void sortTitles(QStringList& titles, const QLocale& locale)

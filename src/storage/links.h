@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "trash.h"
+
+#include <QByteArray>
+#include <QList>
 #include <QLocale>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace Files {
 class Batch;
@@ -37,6 +43,24 @@ QString storableUrl(const QString& url);
 /// starting with "-", which the browser would take for one of its options.
 void checkOpenable(const QString& url);
 
+/// What a change did to the link folder, enough to take it back (takeBack()): the link it
+/// made or left, and the one it removed, replaced or renamed, each with the bytes its file held.
+struct Change {
+    /// The link the change made (or gave its new title), empty when it only removed one.
+    QString title;
+    QByteArray bytes;
+    /// The link it removed, replaced or renamed, empty when it only made one.
+    QString oldTitle;
+    QByteArray oldBytes;
+    /// Where the old link's file went in the trash; nothing when it was deleted for good.
+    std::optional<Trash::Trashed> trashed;
+    /// The old link's file is the new one, under its new title.
+    bool renamed = false;
+
+    /// Nothing was changed (a write of the URL the link had already).
+    bool isNone() const { return title.isEmpty() && oldTitle.isEmpty(); }
+};
+
 /// What writeLink() does with a link of the same title and another URL.
 enum class Existing {
     /// The new link takes its place and the old one goes to the desktop's trash, in one step.
@@ -47,24 +71,37 @@ enum class Existing {
 
 /// Writes the link `title` in `folder` (a path ending in a separator). A link of that title
 /// with the same URL is left as it is; one with another URL is handled as `existing` says.
-void writeLink(const QString& folder, const QString& title, const QString& url, Existing existing = Existing::Trash);
+Change writeLink(const QString& folder, const QString& title, const QString& url,
+                 Existing existing = Existing::Trash);
 /// The same as part of `batch`: the link is in place once the batch is committed. For
-/// writing many links at once.
-void writeLink(Files::Batch& batch, const QString& folder, const QString& title, const QString& url);
+/// writing many links at once; only new titles are written this way.
+Change writeLink(Files::Batch& batch, const QString& folder, const QString& title, const QString& url);
 /// Writes the new link `title` in `folder`, as writeLink() does, but never in place of
 /// another: Error::FileAlreadyExists when a file of that name is there, or comes meanwhile.
-void writeNewLink(const QString& folder, const QString& title, const QString& url);
+Change writeNewLink(const QString& folder, const QString& title, const QString& url);
 /// Gives the link `title` the title `newTitle`: only the file's name changes, its contents
 /// stay. Throws checkTitle()'s Error::BadFileName for a title a link cannot have,
 /// Error::FileAlreadyExists when another file has that name (it is never replaced), and
 /// Error::FileNotFound when the link is gone.
-void renameLink(const QString& folder, const QString& title, const QString& newTitle);
+Change renameLink(const QString& folder, const QString& title, const QString& newTitle);
+/// Gives the link `title` the title `newTitle` and the URL `url` in one step: a new title
+/// renames as renameLink() does (never over another file), a new URL rewrites the file and
+/// the old one goes to the trash, as a replace does.
+Change editLink(const QString& folder, const QString& title, const QString& newTitle, const QString& url);
 /// Reads the first field of the link's file. Error::FileNotFound when it is gone,
 /// Error::InputPastEnd when it is empty.
 QString readLinkUrl(const QString& folder, const QString& title);
+/// The bytes of the link's file, as they are. Error::FileNotFound when it is gone,
+/// Error::FieldTooLong when it is larger than any link.
+QByteArray readLinkBytes(const QString& folder, const QString& title);
 /// Moves the link's file to the desktop's trash, or deletes it where there is none (a
 /// symbolic link goes itself, never what it points to). Error::FileNotFound when it is gone.
-void deleteLink(const QString& folder, const QString& title);
+Change deleteLink(const QString& folder, const QString& title);
+
+/// Takes the changes back, the last first: what a change made goes, and what it removed comes
+/// back, from the trash when it is there. Never over a link changed since: every change is
+/// checked before any is taken back, and Error::FileAlreadyExists says which link changed.
+void takeBack(const QString& folder, const QList<Change>& changes);
 
 /// Puts titles in the list's order for `locale`: its language's, case-insensitively and with
 /// numbers by value (Collation::order). In the C and POSIX locales, and where the language

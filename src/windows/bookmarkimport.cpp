@@ -6,7 +6,7 @@
 
 #include <QProgressDialog>
 
-QString BookmarkImport::run(QWidget* parent, const QString& path, const QString& folder)
+Bookmarks::ImportSummary BookmarkImport::run(QWidget* parent, const QString& path, const QString& folder)
 {
     // Shown only once the import has run for progressDelay: a small file never flashes it.
     QProgressDialog progress(QStringLiteral("Importing bookmarks..."), QString(), 0, 0, parent);
@@ -19,12 +19,12 @@ QString BookmarkImport::run(QWidget* parent, const QString& path, const QString&
     progress.setCancelButton(nullptr);
     progress.setAutoClose(true);
     progress.setValue(0);
-    const Bookmarks::ImportSummary summary = Bookmarks::importBookmarks(path, folder, [&progress](int done, int total) {
+    Bookmarks::ImportSummary summary = Bookmarks::importBookmarks(path, folder, [&progress](int done, int total) {
         progress.setMaximum(total);
         // A modal progress dialog handles its events here, so that it paints.
         progress.setValue(done);
     });
     progress.reset();
     MessageBox::show(parent, MessageBox::Icon::Information, QStringLiteral("Bookmarks imported"), summary.text());
-    return summary.firstAdded;
+    return summary;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "bookmarks.h"
+
 #include <QString>
 
 class QWidget;
@@ -13,8 +15,8 @@ namespace BookmarkImport {
 constexpr int progressDelay = 400;
 
 /// Imports the bookmark file `path` into `folder` and tells the user what came of it.
-/// Returns the title of the first link added, empty when none was. Throws the import's
-/// errors (the links written before a failing one stay written).
-QString run(QWidget* parent, const QString& path, const QString& folder);
+/// Returns what it did (the first link added, the links written). Throws the import's errors
+/// (the links written before a failing one stay written).
+Bookmarks::ImportSummary run(QWidget* parent, const QString& path, const QString& folder);
 
 } // namespace BookmarkImport

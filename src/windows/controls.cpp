@@ -191,6 +191,13 @@ void LinkList::keyPressEvent(QKeyEvent* event)
     } else if (plain && event->key() == Qt::Key_Delete) {
         event->accept();
         emit deleteRequested();
+    } else if (event->key() == Qt::Key_F2 && event->modifiers() == Qt::ShiftModifier) {
+        // Before the view, which would take any F2 for an edit in place.
+        event->accept();
+        emit editRequested();
+    } else if (event->matches(QKeySequence::Undo) && !editing) {
+        event->accept();
+        emit undoRequested();
     } else if (event->matches(QKeySequence::Copy)) {
         // The view's own copy would give the title; the link's URL is what is wanted.
         event->accept();

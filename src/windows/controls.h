@@ -63,6 +63,10 @@ signals:
     void rightButtonDown(const QPoint& globalPos);
     void openRequested();
     void deleteRequested();
+    /// Shift+F2: the selected link is to be edited in the add-link window.
+    void editRequested();
+    /// Ctrl+Z: the last change is to be taken back.
+    void undoRequested();
     void copyRequested();
     void pasteRequested();
 

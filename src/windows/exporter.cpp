@@ -9,6 +9,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFont>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -124,6 +125,15 @@ void Exporter::setVisible(bool visible)
         raise();
         activateWindow();
     }
+}
+
+void Exporter::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        CancelButton->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void Exporter::closeEvent(QCloseEvent* event)

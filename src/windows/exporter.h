@@ -37,6 +37,8 @@ public:
 protected:
     /// The close box unloads the window without showing the main window.
     void closeEvent(QCloseEvent* event) override;
+    /// Escape presses CancelButton.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void createControls();

@@ -82,6 +82,8 @@ Main::Main(Program& program) : QWidget(nullptr, ToolWindowFlags), m_program(prog
     connect(Hopmarks, &LinkList::copyRequested, this, &Main::Hopmarks_Copy);
     connect(Hopmarks, &LinkList::pasteRequested, this, &Main::Hopmarks_Paste);
     connect(Hopmarks, &LinkList::deleteRequested, this, &Main::Hopmarks_DeleteKey);
+    connect(Hopmarks, &LinkList::editRequested, this, [this] { m_program.newItem().mnuEdit_Click(); });
+    connect(Hopmarks, &LinkList::undoRequested, this, [this] { m_program.newItem().mnuUndo_Click(); });
     // Once the editor is closed: the rename may show a box and loads the window afresh.
     connect(m_titles, &TitleModel::titleEdited, this, &Main::Hopmarks_AfterLabelEdit, Qt::QueuedConnection);
     connect(m_titles, &TitleModel::linksDropped, this, &Main::Hopmarks_OLEDragDrop);

@@ -57,6 +57,15 @@ public:
     /// not up yet.
     std::unique_ptr<Tray> releaseTrayIcon();
 
+    // The list's commands, which its menu runs too.
+    void Hopmarks_DblClick();
+    void Hopmarks_Copy();
+    void Hopmarks_Paste();
+    /// Starts editing the selected title in place, as F2 does.
+    void renameSelected();
+    /// Shows the field that finds a link by its title.
+    void showFind();
+
 protected:
     /// A close from the window system unloads the window like any unload.
     void closeEvent(QCloseEvent* event) override;
@@ -67,7 +76,6 @@ protected:
 private:
     void btnHide_Click();
     void btnDie_Click();
-    void Hopmarks_DblClick();
     /// A link the list shows could not be read: one another program deleted is passed over
     /// and the list read again; anything else is reported.
     void linkUnreadable(const Error& error);
@@ -77,10 +85,9 @@ private:
     // main_window_edit.cpp: changing the folder from the list itself.
     void Hopmarks_OLEDragDrop(const QList<Bookmarks::Bookmark>& links);
     void Hopmarks_AfterLabelEdit(const QString& title, const QString& newTitle);
-    void Hopmarks_Copy();
-    void Hopmarks_Paste();
     void Hopmarks_DeleteKey();
-    void addLinks(const QList<Bookmarks::Bookmark>& links);
+    /// Adds links pasted or dropped (`how`: "Paste", "Drop"), a taken title getting " (2)".
+    void addLinks(const QList<Bookmarks::Bookmark>& links, const QString& how);
     /// Loads the window afresh, the list standing at `place`, or where it stood; a failure
     /// to store the position is reported.
     void refreshAt(const std::optional<ListPlace>& place);

@@ -5,6 +5,7 @@
 #include "main_window.h"
 
 #include "bookmarks.h"
+#include "controls.h"
 #include "error.h"
 #include "errorreport.h"
 #include "linkmime.h"
@@ -23,32 +24,50 @@ void Main::Hopmarks_OLEDragDrop(const QList<Bookmarks::Bookmark>& links)
 {
     // Added once the drop is over: the program the links come from waits for its end, and
     // the command may show a box and loads the window afresh.
-    QTimer::singleShot(0, this, [this, links] { addLinks(links); });
+    QTimer::singleShot(0, this, [this, links] { addLinks(links, QStringLiteral("Drop")); });
 }
 
 void Main::Hopmarks_Paste()
 {
-    if (const QMimeData* data = QGuiApplication::clipboard()->mimeData())
-        addLinks(LinkMime::links(*data));
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    const QList<Bookmarks::Bookmark> links = data ? LinkMime::links(*data) : QList<Bookmarks::Bookmark>();
+    if (links.isEmpty()) {
+        // Said, so that a paste never seems to do nothing.
+        const QString text = data && data->hasText() ? data->text().trimmed() : QString();
+        MessageBox::show(this, MessageBox::Icon::Information, QStringLiteral("Hopmark"),
+                         text.isEmpty() ? QStringLiteral("The clipboard holds no link to paste.")
+                                        : QStringLiteral("The clipboard's text is not a link: \"%1\". A link starts "
+                                                         "with a scheme such as https://, or with a host name such "
+                                                         "as example.org.")
+                                              .arg(Error::quoted(text, 80)));
+        return;
+    }
+    addLinks(links, QStringLiteral("Paste"));
 }
 
-void Main::addLinks(const QList<Bookmarks::Bookmark>& links)
+void Main::addLinks(const QList<Bookmarks::Bookmark>& links, const QString& how)
 {
     if (links.isEmpty())
         return;
-    ErrorReport::unhandled(m_program, [this, &links] {
+    ErrorReport::unhandled(m_program, [this, &links, &how] {
         const SettingsKey setup = SettingsKey::open(Keys::WindowsSetup);
         const QString folder = linkFolderPath(setup);
         QString first;
+        QList<Links::Change> changes;
         bool refused = false;
         try {
             for (const Bookmarks::Bookmark& link : links) {
-                if (!Bookmarks::skipReason(Bookmarks::normalisedUrl(link.url)).isEmpty()) {
+                QString url;
+                try {
+                    url = Bookmarks::openableUrl(link.url);
+                } catch (const Error&) {
                     refused = true;
                     continue;
                 }
                 // Never in place of another link: a taken title gets a number.
-                const QString title = Bookmarks::addBookmark(folder, link.title, link.url);
+                Links::Change change;
+                const QString title = Bookmarks::addBookmark(folder, link.title, url, &change);
+                changes.append(std::move(change));
                 if (first.isEmpty())
                     first = title;
             }
@@ -56,6 +75,9 @@ void Main::addLinks(const QList<Bookmarks::Bookmark>& links)
             // The links added before the failure stay.
             ErrorReport::general(error, this);
         }
+        m_program.history().add(changes.size() == 1 ? LinkHistory::named(how, first)
+                                                    : QStringLiteral("%1 %2 links").arg(how).arg(changes.size()),
+                                folder, changes);
         if (refused)
             MessageBox::show(this, MessageBox::Icon::Information, QStringLiteral("Hopmark"),
                              QStringLiteral("Only http, https, ftp and file links can be added."));
@@ -91,7 +113,9 @@ void Main::Hopmarks_AfterLabelEdit(const QString& title, const QString& newTitle
     ErrorReport::unhandled(m_program, [this, &title, &newTitle] {
         const SettingsKey setup = SettingsKey::open(Keys::WindowsSetup);
         try {
-            Links::renameLink(linkFolderPath(setup), title, newTitle);
+            const QString folder = linkFolderPath(setup);
+            const Links::Change change = Links::renameLink(folder, title, newTitle);
+            m_program.history().add(LinkHistory::named(QStringLiteral("Rename"), title), folder, {change});
         } catch (const Error& error) {
             // Nothing changed: the same report as New... gives for the title.
             ErrorReport::addLink(error, this);
@@ -99,6 +123,19 @@ void Main::Hopmarks_AfterLabelEdit(const QString& title, const QString& newTitle
         }
         refreshAt(ListPlace{newTitle, std::nullopt});
     });
+}
+
+void Main::renameSelected()
+{
+    const QModelIndexList selected = Hopmarks->selectionModel()->selectedIndexes();
+    if (!selected.isEmpty())
+        Hopmarks->edit(selected.first());
+}
+
+void Main::showFind()
+{
+    // The field that finds a link by its title comes here; until then the list keeps the focus.
+    focusList();
 }
 
 void Main::Hopmarks_DeleteKey()

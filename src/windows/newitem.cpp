@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "newitem.h"
 
+#include "bookmarks.h"
 #include "controltable.h"
 #include "error.h"
 #include "errorreport.h"
@@ -99,9 +100,13 @@ void NewItem::createFields()
 
 void NewItem::keyPressEvent(QKeyEvent* event)
 {
-    // The text boxes pass Enter on; Escape is passed on to nobody: no button answers it.
+    // The text boxes pass Enter and Escape on: Enter presses OkBTN, Escape CanBTN.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         OkBTN->click();
+        return;
+    }
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        CanBTN->click();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -126,7 +131,8 @@ void NewItem::OkBTN_Click()
                     QStringLiteral("I bet you expected an easter egg!\nWell you found it! Be off with you!"));
                 return;
             }
-            Links::writeLink(linkFolderPath(setup), Nickname->text(), Path->text());
+            if (!writeFields(linkFolderPath(setup)))
+                return;
             m_program.refreshList({Nickname->text(), std::nullopt});
             m_program.unloadNewItem();
         } catch (const Error& error) {
@@ -134,6 +140,40 @@ void NewItem::OkBTN_Click()
             ErrorReport::addLink(error, this);
         }
     });
+}
+
+bool NewItem::writeFields(const QString& folder)
+{
+    const QString title = Nickname->text();
+    // Only a link a browser can open is stored; a host name alone gets https://.
+    const QString url = Bookmarks::openableUrl(Path->text());
+    if (!m_editedTitle.isEmpty()) {
+        // A new title never takes another link's place, as with F2.
+        const Links::Change change = Links::editLink(folder, m_editedTitle, title, url);
+        m_program.history().add(LinkHistory::named(QStringLiteral("Edit"), m_editedTitle), folder, {change});
+        return true;
+    }
+    try {
+        const Links::Change change = Links::writeLink(folder, title, url, Links::Existing::Refuse);
+        m_program.history().add(LinkHistory::named(QStringLiteral("New"), title), folder, {change});
+        return true;
+    } catch (const Error& error) {
+        if (error.number() != Error::FileAlreadyExists)
+            throw;
+    }
+    QString known;
+    try {
+        known = QStringLiteral(" (%1)").arg(Error::quoted(Links::readLinkUrl(folder, title)));
+    } catch (const Error&) {
+        // Its file cannot be read: the question names no URL.
+    }
+    if (!MessageBox::ask(this, MessageBox::Icon::Exclamation, windowTitle(),
+                         QStringLiteral("A link called \"%1\" already exists%2. Replace it?")
+                             .arg(Error::quoted(title), known)))
+        return false;
+    const Links::Change change = Links::writeLink(folder, title, url, Links::Existing::Trash);
+    m_program.history().add(LinkHistory::named(QStringLiteral("Replace"), title), folder, {change});
+    return true;
 }
 
 void NewItem::CanBTN_Click()

@@ -33,6 +33,9 @@ public:
     void mnuExit_Click();
     /// Delete...; the list's Delete key runs it too.
     void mnuDel_Click();
+    /// Edit... and Undo; the list's Shift+F2 and Ctrl+Z run them too.
+    void mnuEdit_Click();
+    void mnuUndo_Click();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -46,14 +49,26 @@ private:
 
     void OkBTN_Click();
     void CanBTN_Click();
+    /// Writes the link the fields hold; returns false when the user chose not to replace a
+    /// link of that title.
+    bool writeFields(const QString& folder);
+    /// Enables what can act on the list as it stands, and names what Undo takes back.
+    void enableListItems();
 
     void mnuNew_Click();
     void mnuOptions_Click();
     void mnuImport_Click();
     void mnuExport_Click();
     void mnuExportLinks_Click();
+    void mnuOpen_Click();
+    void mnuRename_Click();
+    void mnuCopy_Click();
+    void mnuPaste_Click();
+    void mnuFind_Click();
 
     Program& m_program;
+    // The link the window edits (Edit Item), empty while it adds one (Add New Item).
+    QString m_editedTitle;
 
     QLabel* Label1 = nullptr;
     QLineEdit* Nickname = nullptr;
@@ -70,6 +85,14 @@ private:
     QAction* mnuExport = nullptr;
     QAction* mnuExportLinks = nullptr;
     QAction* sep = nullptr;
+    QAction* mnuOpen = nullptr;
+    QAction* mnuEdit = nullptr;
+    QAction* mnuRename = nullptr;
+    QAction* mnuCopy = nullptr;
+    QAction* mnuPaste = nullptr;
+    QAction* mnuUndo = nullptr;
+    QAction* mnuFind = nullptr;
+    QAction* sepKeys = nullptr;
     QAction* mnuRestore = nullptr;
     QAction* mnuExit = nullptr;
 };

@@ -18,7 +18,21 @@
 #include "settings.h"
 
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace {
+
+/// "Import "links.hmb"": an import as the history names it, by the file's name.
+QString importName(const QString& path)
+{
+    return LinkHistory::named(QStringLiteral("Import"), QFileInfo(path).fileName());
+}
+
+} // namespace
 
 void NewItem::createMenu()
 {
@@ -39,13 +53,32 @@ void NewItem::createMenu()
     mnuExportLinks = item("mnuExportLinks", QStringLiteral("Export All Links..."), &NewItem::mnuExportLinks_Click);
     sep = pup.addSeparator();
     sep->setObjectName(QStringLiteral("sep"));
+    // The list's own keys, shown beside the commands they run; the list takes the keys itself
+    // (the menu's shortcuts act only while the menu is up).
+    const auto keyed = [this, &item](const char* name, const QString& caption, const QKeySequence& key,
+                                     void (NewItem::*handler)()) {
+        QAction* action = item(name, caption, handler);
+        action->setShortcut(key);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        return action;
+    };
+    mnuOpen = keyed("mnuOpen", QStringLiteral("Open"), QKeySequence(Qt::Key_Enter), &NewItem::mnuOpen_Click);
+    mnuEdit = keyed("mnuEdit", QStringLiteral("Edit..."), QKeySequence(Qt::SHIFT | Qt::Key_F2), &NewItem::mnuEdit_Click);
+    mnuRename = keyed("mnuRename", QStringLiteral("Rename"), QKeySequence(Qt::Key_F2), &NewItem::mnuRename_Click);
+    mnuCopy = keyed("mnuCopy", QStringLiteral("Copy URL"), QKeySequence(Qt::CTRL | Qt::Key_C), &NewItem::mnuCopy_Click);
+    mnuPaste = keyed("mnuPaste", QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), &NewItem::mnuPaste_Click);
+    mnuUndo = keyed("mnuUndo", QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), &NewItem::mnuUndo_Click);
+    mnuFind = keyed("mnuFind", QStringLiteral("Find"), QKeySequence(Qt::CTRL | Qt::Key_F), &NewItem::mnuFind_Click);
+    sepKeys = pup.addSeparator();
+    sepKeys->setObjectName(QStringLiteral("sepKeys"));
     mnuRestore = item("mnuRestore", QStringLiteral("&Restore"), &NewItem::mnuRestore_Click);
     mnuExit = item("mnuExit", QStringLiteral("E&xit"), &NewItem::mnuExit_Click);
 }
 
 void NewItem::showListVariant(bool list)
 {
-    for (QAction* action : {mnuNew, mnuDel, mnuOptions, mnuImport, mnuExport, mnuExportLinks, sep})
+    for (QAction* action : {mnuNew, mnuDel, mnuOptions, mnuImport, mnuExport, mnuExportLinks, sep, mnuOpen, mnuEdit,
+                            mnuRename, mnuCopy, mnuPaste, mnuUndo, mnuFind, sepKeys})
         action->setVisible(list);
     mnuRestore->setVisible(!list);
     // mnuExit is in both variants; its visibility is never changed.
@@ -58,6 +91,7 @@ void NewItem::showListVariant(bool list)
 void NewItem::popUpListMenu(const QPoint& globalPos)
 {
     showListVariant(true);
+    enableListItems();
     pup.popup(globalPos);
 }
 
@@ -65,6 +99,23 @@ void NewItem::popUpTrayMenu(const QPoint& globalPos)
 {
     showListVariant(false);
     pup.popup(globalPos);
+}
+
+void NewItem::enableListItems()
+{
+    const Main* main = m_program.loadedMain();
+    const bool selected = main && !main->selectedTitle().isEmpty();
+    for (QAction* action : {mnuDel, mnuOpen, mnuEdit, mnuRename, mnuCopy})
+        action->setEnabled(selected);
+    const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
+    mnuPaste->setEnabled(main && clipboard && !clipboard->formats().isEmpty());
+    LinkHistory& history = m_program.history();
+    mnuUndo->setEnabled(history.canUndo());
+    // A title's "&" is shown, never taken for the item's access key.
+    QString undoText = history.undoText();
+    mnuUndo->setText(history.canUndo() ? QStringLiteral("Undo ") + undoText.replace(u'&', QStringLiteral("&&"))
+                                       : QStringLiteral("Undo"));
+    mnuFind->setEnabled(main != nullptr);
 }
 
 void NewItem::closeMenu()
@@ -75,6 +126,13 @@ void NewItem::closeMenu()
 void NewItem::mnuNew_Click()
 {
     ErrorReport::unhandled(m_program, [this] {
+        if (!m_editedTitle.isEmpty()) {
+            // The window edited a link: it adds one afresh.
+            m_editedTitle.clear();
+            setWindowTitle(QStringLiteral("Add New Item"));
+            Nickname->setText(QStringLiteral("New Hopmark"));
+            Path->setText(QStringLiteral("http://"));
+        }
         show();
         raise();
         activateWindow();
@@ -92,7 +150,9 @@ void NewItem::mnuDel_Click()
         // The list stands at the next link, scrolled as it was.
         const ListPlace next = main->placeWithoutSelected();
         try {
-            Links::deleteLink(linkFolderPath(setup), title);
+            const QString folder = linkFolderPath(setup);
+            const Links::Change change = Links::deleteLink(folder, title);
+            m_program.history().add(LinkHistory::named(QStringLiteral("Delete"), title), folder, {change});
         } catch (const Error& error) {
             // Another program removed the file after the list was read: say so, and show
             // the list as the folder now is. Any other failure is not ours to pass over.
@@ -121,22 +181,114 @@ void NewItem::mnuImport_Click()
             // A browser's bookmark file is known by its contents, whatever its name.
             if (Bookmarks::isBookmarkFile(book)) {
                 // The list then stands at the first link added.
-                const QString first = BookmarkImport::run(exporter.boxParent(), book, linkFolderPath(setup));
-                if (!first.isEmpty())
-                    m_program.placeList({first, std::nullopt});
+                const QString folder = linkFolderPath(setup);
+                const Bookmarks::ImportSummary summary = BookmarkImport::run(exporter.boxParent(), book, folder);
+                m_program.history().add(importName(book), folder, summary.changes);
+                if (!summary.firstAdded.isEmpty())
+                    m_program.placeList({summary.firstAdded, std::nullopt});
                 return;
             }
             // The list then stands at the book's first page. The book is one short line, read
             // twice: first for that title, then by the import.
             const QString first = Books::readBook(book).constFirst();
-            if (Books::importBook(book) == Books::ImportOutcome::NotABook) {
+            Books::ImportSummary summary;
+            Books::ImportOutcome outcome = Books::ImportOutcome::NotABook;
+            try {
+                outcome = Books::importBook(book, &summary);
+            } catch (const Error&) {
+                // The pages written before the failing one can be taken back too.
+                m_program.history().add(importName(book), linkFolderPath(setup), summary.changes);
+                throw;
+            }
+            if (outcome == Books::ImportOutcome::NotABook) {
                 MessageBox::show(exporter.boxParent(), MessageBox::Icon::Information, QStringLiteral("Bad book"),
                                  Error::quoted(book) + QStringLiteral(" is empty or not a valid book!"));
                 return;
             }
+            m_program.history().add(importName(book), linkFolderPath(setup), summary.changes);
+            MessageBox::show(exporter.boxParent(), MessageBox::Icon::Information, QStringLiteral("Book imported"),
+                             summary.text());
             m_program.placeList({first, std::nullopt});
         });
     });
+}
+
+void NewItem::mnuEdit_Click()
+{
+    ErrorReport::unhandled(m_program, [this] {
+        const SettingsKey setup = SettingsKey::open(Keys::WindowsSetup);
+        Main* main = m_program.loadedMain();
+        const QString title = main ? main->selectedTitle() : QString();
+        if (title.isEmpty())
+            return;
+        QString url;
+        try {
+            url = Links::readLinkUrl(linkFolderPath(setup), title);
+        } catch (const Error& error) {
+            ErrorReport::general(error, main);
+            return;
+        }
+        m_editedTitle = title;
+        setWindowTitle(QStringLiteral("Edit Item"));
+        Nickname->setText(title);
+        Path->setText(url);
+        Nickname->setFocus();
+        show();
+        raise();
+        activateWindow();
+    });
+}
+
+void NewItem::mnuUndo_Click()
+{
+    ErrorReport::unhandled(m_program, [this] {
+        LinkHistory& history = m_program.history();
+        if (!history.canUndo())
+            return;
+        const QString what = history.undoText();
+        QString place;
+        try {
+            place = history.undo();
+        } catch (const Error& error) {
+            MessageBox::show(m_program.loadedMain(), MessageBox::Icon::Information, QStringLiteral("Undo"),
+                             QStringLiteral("Cannot undo %1: %2.").arg(what, error.description()));
+            return;
+        }
+        if (place.isEmpty())
+            m_program.refreshList();
+        else
+            m_program.refreshList({place, std::nullopt});
+    });
+}
+
+void NewItem::mnuOpen_Click()
+{
+    if (Main* main = m_program.loadedMain())
+        main->Hopmarks_DblClick();
+}
+
+void NewItem::mnuRename_Click()
+{
+    if (Main* main = m_program.loadedMain())
+        main->renameSelected();
+}
+
+void NewItem::mnuCopy_Click()
+{
+    if (Main* main = m_program.loadedMain())
+        main->Hopmarks_Copy();
+}
+
+void NewItem::mnuPaste_Click()
+{
+    if (Main* main = m_program.loadedMain())
+        main->Hopmarks_Paste();
+}
+
+void NewItem::mnuFind_Click()
+{
+    if (Main* main = m_program.loadedMain())
+        main->showFind();
 }
 
 void NewItem::mnuExport_Click()

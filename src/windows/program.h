@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "linkhistory.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
@@ -94,6 +96,9 @@ public:
     /// The link folder read while the program started, if it was.
     EarlyList* earlyList() const { return m_earlyList; }
 
+    /// The windows' changes to the link folder, to be taken back.
+    LinkHistory& history() { return m_history; }
+
     /// How many of the three windows are loaded.
     int loadedCount() const;
 
@@ -115,6 +120,7 @@ private:
     void refreshListAt(const std::optional<ListPlace>& place);
 
     EarlyList* m_earlyList;
+    LinkHistory m_history;
     QPointer<Main> m_main;
     QPointer<NewItem> m_newItem;
     QPointer<Exporter> m_exporter;

@@ -24,8 +24,11 @@ public:
     Seams(const Seams&) = delete;
     Seams& operator=(const Seams&) = delete;
 
-    /// Boxes shown so far, oldest first.
+    /// Boxes shown so far, oldest first, questions among them.
     QList<MessageBox::Shown> messages;
+    /// Answers for the next questions, in order: true for Yes. A question with no answer left
+    /// is answered No.
+    QList<bool> replies;
     /// Dialogs shown so far, oldest first.
     QList<FileDialogSettings> dialogs;
     /// Answers for the next dialogs, in order: a path, or std::nullopt for Cancel.
