@@ -212,6 +212,15 @@ std::optional<Current> currentLink(const QString& folder, const QString& title)
     }
 }
 
+/// The change that made the link `title` with `bytes`.
+Links::Change made(const QString& title, const QByteArray& bytes)
+{
+    Links::Change change;
+    change.title = title;
+    change.bytes = bytes;
+    return change;
+}
+
 Error alreadyALink(const QString& title, const Current& current)
 {
     const QString what = current.readable ? QStringLiteral("to ") + Error::quoted(current.url)
@@ -242,13 +251,14 @@ Change writeLink(const QString& folder, const QString& title, const QString& url
         // A symbolic link of that name is replaced, not written through: the link folder is
         // the only place a link write may change, whatever a name in it points to.
         Records::writeFile(path, record, Files::AtLink::Replace);
-        return Change{title, record};
+        return made(title, record);
     }
     if (current->readable && current->url == storableUrl(url))
         return Change{};
     if (existing == Existing::Refuse)
         throw alreadyALink(title, *current);
-    Change change{title, record, title};
+    Change change = made(title, record);
+    change.oldTitle = title;
     try {
         change.oldBytes = readLinkBytes(folder, title);
     } catch (const Error&) {
@@ -262,23 +272,24 @@ Change writeLink(const QString& folder, const QString& title, const QString& url
 Change writeLink(Files::Batch& batch, const QString& folder, const QString& title, const QString& url)
 {
     // A batch replaces a symbolic link of that name too, as writeLink() above does.
-    QByteArray record = linkRecord(folder, title, url);
+    const QByteArray record = linkRecord(folder, title, url);
     batch.write(folder + title, record);
-    return Change{title, std::move(record)};
+    return made(title, record);
 }
 
 Change writeNewLink(const QString& folder, const QString& title, const QString& url)
 {
-    QByteArray record = linkRecord(folder, title, url);
+    const QByteArray record = linkRecord(folder, title, url);
     Files::writeNew(folder + title, record);
-    return Change{title, std::move(record)};
+    return made(title, record);
 }
 
 Change renameLink(const QString& folder, const QString& title, const QString& newTitle)
 {
     const QString path = linkPath(folder, title);
     checkTitle(newTitle);
-    Change change{newTitle, readLinkBytes(folder, title), title};
+    Change change = made(newTitle, readLinkBytes(folder, title));
+    change.oldTitle = title;
     change.oldBytes = change.bytes;
     change.renamed = true;
     Files::renameNoReplace(path, folder + newTitle);

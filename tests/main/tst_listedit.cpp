@@ -8,6 +8,7 @@
 #include "newitem.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QApplication>
 #include <QByteArrayList>
 #include <QClipboard>
@@ -70,6 +71,12 @@ private slots:
     void anImportStandsAtTheFirstNewLink();
     void aCancelledFileCommandKeepsThePlace();
     void anEmptyListShowsAHint();
+    void aLinkWithoutASchemeGetsHttps_data();
+    void aLinkWithoutASchemeGetsHttps();
+    void ctrlZTakesTheLastChangeBack_data();
+    void ctrlZTakesTheLastChangeBack();
+    void undoGoesSeveralDeep();
+    void undoNeverOverwritesALinkChangedSince();
 
 private:
     /// Starts the program on the links Alpha, Beta and Gamma (http://alpha/ and so on).
@@ -368,12 +375,15 @@ void TestListEdit::ctrlVAddsTheLinkOnTheClipboard()
 
     QCOMPARE(m_f->env.linkFileBytes(QStringLiteral("www.debian.org")), linkBytes("https://www.debian.org/"));
     QCOMPARE(m_f->selectedTitle(), QStringLiteral("www.debian.org"));
-    // Words on the clipboard are no link: nothing happens.
+    QVERIFY(m_f->seams.messages.isEmpty());
+    // Words on the clipboard are no link: nothing is added, and the user is told.
     QGuiApplication::clipboard()->setText(QStringLiteral("some words"));
     QTest::keyClick(m_f->list(), Qt::Key_V, Qt::ControlModifier);
     settle();
     QCOMPARE(m_f->env.links(), (QStringList{"Alpha", "Beta", "Gamma", "www.debian.org"}));
-    QVERIFY(m_f->seams.messages.isEmpty());
+    QCOMPARE_BOX(m_f->seams, MessageBox::Icon::Information, "Hopmark",
+                 "The clipboard's text is not a link: \"some words\". A link starts with a scheme such as "
+                 "https://, or with a host name such as example.org.");
 }
 
 void TestListEdit::theDeleteKeyDeletes_data()
@@ -530,6 +540,171 @@ void TestListEdit::anEmptyListShowsAHint()
     QTRY_COMPARE(m_f->titles(), QStringList{"Alpha"});
     const QImage withLink = view->viewport()->grab().toImage();
     QVERIFY(withLink != painted);
+}
+
+void TestListEdit::aLinkWithoutASchemeGetsHttps_data()
+{
+    QTest::addColumn<bool>("paste");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QByteArray>("url");
+    QTest::newRow("paste, host and path") << true << "example.org/path" << "example.org"
+                                          << QByteArray("https://example.org/path");
+    QTest::newRow("drop, www") << false << "www.example.com" << "www.example.com"
+                               << QByteArray("https://www.example.com");
+    QTest::newRow("drop, a taken title gets a number")
+        << false << "alpha.example/x" << "alpha.example" << QByteArray("https://alpha.example/x");
+}
+
+void TestListEdit::aLinkWithoutASchemeGetsHttps()
+{
+    QFETCH(bool, paste);
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    QFETCH(QByteArray, url);
+    startWithThreeLinks();
+    if (paste) {
+        QGuiApplication::clipboard()->setText(text);
+        QTest::keyClick(m_f->list(), Qt::Key_V, Qt::ControlModifier);
+        settle();
+    } else {
+        QMimeData data;
+        data.setText(text);
+        QVERIFY(drop(data));
+    }
+    QVERIFY(m_f->seams.messages.isEmpty());
+    QCOMPARE(m_f->env.linkFileBytes(title), linkBytes(url));
+    QCOMPARE(m_f->selectedTitle(), title);
+}
+
+void TestListEdit::ctrlZTakesTheLastChangeBack_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<QString>("undoItem");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("delete") << "delete Beta" << "Undo Delete \"Beta\"" << "Beta";
+    QTest::newRow("rename") << "rename Beta" << "Undo Rename \"Beta\"" << "Beta";
+    QTest::newRow("paste") << "paste" << "Undo Paste \"one.example\"" << "";
+    QTest::newRow("drop") << "drop" << "Undo Drop 2 links" << "";
+    QTest::newRow("import of bookmarks") << "import bookmarks" << "Undo Import \"import.html\"" << "";
+    QTest::newRow("import of a book, replacing") << "import book" << "Undo Import \"import.html\"" << "Beta";
+    QTest::newRow("replace by New...") << "new Beta" << "Undo Replace \"Beta\"" << "Beta";
+}
+
+void TestListEdit::ctrlZTakesTheLastChangeBack()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, undoItem);
+    QFETCH(QString, selected);
+    startWithThreeLinks();
+    // Bytes no writer of ours produces: what comes back from the trash is the file itself.
+    m_f->env.putLinkFile(QStringLiteral("Beta"), "http://beta/, by hand
+");
+    QTRY_COMPARE(m_f->titles(), (QStringList{"Alpha", "Beta", "Gamma"}));
+    const QStringList links = m_f->env.links();
+    m_f->select(QStringLiteral("Beta"));
+
+    if (change == QLatin1String("delete Beta")) {
+        QTest::keyClick(m_f->list(), Qt::Key_Delete);
+    } else if (change == QLatin1String("rename Beta")) {
+        renameSelected(QStringLiteral("Zulu"), Qt::Key_Return);
+    } else if (change == QLatin1String("paste")) {
+        QGuiApplication::clipboard()->setText(QStringLiteral("http://one.example/"));
+        QTest::keyClick(m_f->list(), Qt::Key_V, Qt::ControlModifier);
+    } else if (change == QLatin1String("drop")) {
+        QMimeData data;
+        data.setData(QStringLiteral("text/uri-list"), "http://one.example/\r\nhttp://beta.example/\r\n");
+        QVERIFY(drop(data));
+    } else if (change.startsWith(QLatin1String("import"))) {
+        const QByteArray file =
+            change.endsWith(QLatin1String("book"))
+                ? QByteArray("\"Beta\",\"http://b2/\",\"Delta\",\"http://d/\",\"Alpha\",\"http://alpha/\","
+                             "\"\",\"\",\"\",\"\"\r\n")
+                : QByteArray("<!DOCTYPE NETSCAPE-Bookmark-file-1>\n<DL><p>\n"
+                             "<DT><A HREF=\"http://b2/\">Beta</A>\n<DT><A HREF=\"http://c/\">Charlie</A>\n</DL>\n");
+        m_f->seams.answers << m_f->env.putFile(QStringLiteral("import.html"), file);
+        m_f->choose("mnuImport");
+    } else {
+        m_f->choose("mnuNew");
+        NewItem* w = m_f->loadedNewItem();
+        QVERIFY(w);
+        w->findChild<QLineEdit*>(QStringLiteral("Nickname"))->setText(QStringLiteral("Beta"));
+        w->findChild<QLineEdit*>(QStringLiteral("Path"))->setText(QStringLiteral("http://new-beta/"));
+        m_f->seams.replies = {true};
+        w->findChild<QPushButton*>(QStringLiteral("OkBTN"))->click();
+    }
+    settle();
+    QVERIFY(m_f->env.links() != links || m_f->env.linkFileBytes(QStringLiteral("Beta")) != "http://beta/, by hand\n");
+    m_f->seams.messages.clear();
+
+    // The menu names what Undo takes back.
+    m_f->rightClick(m_f->titles().constFirst());
+    auto* undo = m_f->program.newItem().findChild<QAction*>(QStringLiteral("mnuUndo"));
+    QVERIFY(undo);
+    QCOMPARE(undo->text(), undoItem);
+    QVERIFY(undo->isEnabled());
+    m_f->program.newItem().closeMenu();
+
+    QTest::keyClick(m_f->list(), Qt::Key_Z, Qt::ControlModifier);
+    settle();
+
+    QVERIFY(m_f->seams.messages.isEmpty());
+    QCOMPARE(m_f->env.links(), links);
+    QCOMPARE(m_f->env.linkFileBytes(QStringLiteral("Beta")), QByteArray("http://beta/, by hand\n"));
+    QCOMPARE(m_f->titles(), (QStringList{"Alpha", "Beta", "Gamma"}));
+    if (!selected.isEmpty())
+        QCOMPARE(m_f->selectedTitle(), selected);
+    // What went to the trash came back from it, and its entry is gone.
+    QVERIFY(m_f->env.trash().isEmpty());
+    // Nothing more to take back.
+    m_f->rightClick(QStringLiteral("Alpha"));
+    QVERIFY(!undo->isEnabled());
+    QCOMPARE(undo->text(), QStringLiteral("Undo"));
+    m_f->program.newItem().closeMenu();
+}
+
+void TestListEdit::undoGoesSeveralDeep()
+{
+    startWithThreeLinks();
+    for (const char* title : {"Alpha", "Gamma"}) {
+        m_f->select(QLatin1String(title));
+        QTest::keyClick(m_f->list(), Qt::Key_Delete);
+        settle();
+    }
+    QCOMPARE(m_f->env.links(), QStringList{"Beta"});
+    QTest::keyClick(m_f->list(), Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    QCOMPARE(m_f->env.links(), (QStringList{"Beta", "Gamma"}));
+    QCOMPARE(m_f->selectedTitle(), QStringLiteral("Gamma"));
+    QTest::keyClick(m_f->list(), Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    QCOMPARE(m_f->env.links(), (QStringList{"Alpha", "Beta", "Gamma"}));
+    QCOMPARE(m_f->env.linkFileBytes(QStringLiteral("Alpha")), linkBytes("http://alpha/"));
+    // The history outlives the window, which each change loads afresh; nothing is left to undo.
+    QTest::keyClick(m_f->list(), Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    QCOMPARE(m_f->env.links(), (QStringList{"Alpha", "Beta", "Gamma"}));
+    QVERIFY(m_f->seams.messages.isEmpty());
+}
+
+void TestListEdit::undoNeverOverwritesALinkChangedSince()
+{
+    startWithThreeLinks();
+    m_f->select(QStringLiteral("Beta"));
+    QTest::keyClick(m_f->list(), Qt::Key_Delete);
+    settle();
+    // Another program writes a new Beta meanwhile.
+    m_f->env.putLinkFile(QStringLiteral("Beta"), linkBytes("http://someone-else/"));
+
+    QTest::keyClick(m_f->list(), Qt::Key_Z, Qt::ControlModifier);
+    settle();
+
+    QCOMPARE_BOX(m_f->seams, MessageBox::Icon::Information, "Undo",
+                 "Cannot undo Delete \"Beta\": there is a link called \"Beta\" again.");
+    QCOMPARE(m_f->env.linkFileBytes(QStringLiteral("Beta")), linkBytes("http://someone-else/"));
+    // The deleted one stays in the trash, for the file manager.
+    QCOMPARE(m_f->env.trash().size(), 1);
+    QCOMPARE(m_f->env.trash().first().bytes, linkBytes("http://beta/"));
 }
 
 QTEST_MAIN(TestListEdit)

@@ -75,8 +75,10 @@ void TestMenuWithMain::rightClickKeepsTheSelection()
     QVERIFY(window);
     QVERIFY(!window->isVisible());
     QVERIFY(pup(*window)->isVisible());
-    QCOMPARE(visibleItems(pup(*window)), (QStringList{"New...", "Delete...", "&Browser...", "Import Books...",
-                                                      "Export Books...", "Export All Links...", "-", "E&xit"}));
+    QCOMPARE(visibleItems(pup(*window)),
+             (QStringList{"New...", "Delete...", "&Browser...", "Import Books...", "Export Books...",
+                          "Export All Links...", "-", "Open", "Edit...", "Rename", "Copy URL", "Paste", "Undo", "Find",
+                          "-", "E&xit"}));
     QCOMPARE(m_f->selectedTitle(), QStringLiteral("Alpha"));
 
     // The command acts on the entry selected before the menu opened.

@@ -40,6 +40,10 @@ private slots:
     void okWritesTheLink_data();
     void okWritesTheLink();
     void okReplacesALinkOfTheSameTitle();
+    void okOverATakenTitleAnsweredNo();
+    void editChangesTheLink_data();
+    void editChangesTheLink();
+    void editRefusesATakenTitle();
     void okFailureKeepsTheTexts_data();
     void okFailureKeepsTheTexts();
     void okWithoutTheSetupKeyEndsTheProgram();
@@ -52,7 +56,8 @@ private slots:
     void enterPressesOk_data();
     void enterPressesOk();
     void enterOnCancelCancels();
-    void escapeDoesNothing();
+    void escapeCancels_data();
+    void escapeCancels();
 };
 
 namespace {
@@ -251,12 +256,15 @@ void TestNewItem::okWritesTheLink_data()
     QTest::newRow("initial texts") << QString() << QString() << QByteArray("\"http://\"\r\n");
     QTest::newRow("typed") << "Home"
                            << "http://a/b" << QByteArray("\"http://a/b\"\r\n");
-    QTest::newRow("empty URL") << "Nothing"
-                               << "" << QByteArray("\"\"\r\n");
+    QTest::newRow("no scheme") << "Example"
+                               << "example.org/path" << QByteArray("\"https://example.org/path\"\r\n");
+    QTest::newRow("www") << "Example"
+                         << "www.example.com" << QByteArray("\"https://www.example.com\"\r\n");
     QTest::newRow("comma in URL") << "Comma"
                                   << "http://a/b,c" << QByteArray("\"http://a/b,c\"\r\n");
-    QTest::newRow("blanks kept") << " Spaced "
-                                 << " http://a " << QByteArray("\" http://a \"\r\n");
+    // A URL's surrounding blanks go, as a browser drops them; a title's stay.
+    QTest::newRow("blanks around the URL") << " Spaced "
+                                           << " http://a " << QByteArray("\"http://a\"\r\n");
 }
 
 void TestNewItem::okWritesTheLink()
@@ -300,15 +308,120 @@ void TestNewItem::okReplacesALinkOfTheSameTitle()
     f.env.putLinkFile(QStringLiteral("Home"), "\"http://old/\"\r\n");
     NewItem& w = openWindow(f);
     type(w, QStringLiteral("Home"), QStringLiteral("http://new/"));
+    f.seams.replies = {true};
     button(w, "OkBTN")->click();
+    QCOMPARE_BOX(f.seams, MessageBox::Icon::Exclamation, QStringLiteral("Add New Item"),
+                 QStringLiteral("A link called \"Home\" already exists (http://old/). Replace it?"));
     QCOMPARE(f.env.links(), QStringList{"Home"});
     QCOMPARE(f.env.linkFileBytes(QStringLiteral("Home")), QByteArray("\"http://new/\"\r\n"));
-    QVERIFY(f.seams.messages.isEmpty());
+    QCOMPARE(f.loadedNewItem(), nullptr);
     // The old link went to the trash, from where the file manager puts it back once its
     // place is free again.
     QVERIFY(QFile::remove(f.env.linkFolder() + QStringLiteral("Home")));
     QVERIFY(f.env.restoreFromTrash(QStringLiteral("Home")));
     QCOMPARE(f.env.linkFileBytes(QStringLiteral("Home")), QByteArray("\"http://old/\"\r\n"));
+}
+
+void TestNewItem::okOverATakenTitleAnsweredNo()
+{
+    ProgramFixture f;
+    f.start();
+    f.env.putLinkFile(QStringLiteral("Banana"), "\"https://old.example/\"\r\n");
+    const QPointer<Main> main = f.main();
+    NewItem& w = openWindow(f);
+    type(w, QStringLiteral("Banana"), QStringLiteral("https://new.example/"));
+    button(w, "OkBTN")->click();
+    settle();
+    QCOMPARE_BOX(f.seams, MessageBox::Icon::Exclamation, QStringLiteral("Add New Item"),
+                 QStringLiteral("A link called \"Banana\" already exists (https://old.example/). Replace it?"));
+    // Back to the form, the texts kept; nothing written, the list not refreshed.
+    QCOMPARE(f.loadedNewItem(), &w);
+    QVERIFY(w.isVisible());
+    QCOMPARE(nickname(w)->text(), QStringLiteral("Banana"));
+    QCOMPARE(path(w)->text(), QStringLiteral("https://new.example/"));
+    QCOMPARE(f.env.linkFileBytes(QStringLiteral("Banana")), QByteArray("\"https://old.example/\"\r\n"));
+    QVERIFY(f.env.trash().isEmpty());
+    QCOMPARE(f.main(), main.data());
+    // The same URL again asks nothing.
+    path(w)->setText(QStringLiteral("https://old.example/"));
+    button(w, "OkBTN")->click();
+    QCOMPARE(f.seams.messages.size(), 1);
+    QCOMPARE(f.loadedNewItem(), nullptr);
+}
+
+void TestNewItem::editChangesTheLink_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("new URL") << "Banana" << "https://new.example/" << "https://new.example/";
+    QTest::newRow("new URL without a scheme") << "Banana" << "new.example/x" << "https://new.example/x";
+    QTest::newRow("new title") << "Cherry" << "https://old.example/" << "https://old.example/";
+    QTest::newRow("both") << "Cherry" << "https://new.example/" << "https://new.example/";
+}
+
+void TestNewItem::editChangesTheLink()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, url);
+    QFETCH(QString, stored);
+    ProgramFixture f;
+    f.env.provision();
+    f.env.putLinkFile(QStringLiteral("Apple"), "\"https://apple/\"\r\n");
+    f.env.putLinkFile(QStringLiteral("Banana"), "\"https://old.example/\"\r\n");
+    f.start();
+    f.select(QStringLiteral("Banana"));
+    QTest::keyClick(f.list(), Qt::Key_F2, Qt::ShiftModifier);
+    NewItem* w = f.loadedNewItem();
+    QVERIFY(w);
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->windowTitle(), QStringLiteral("Edit Item"));
+    QCOMPARE(nickname(*w)->text(), QStringLiteral("Banana"));
+    QCOMPARE(path(*w)->text(), QStringLiteral("https://old.example/"));
+
+    type(*w, title, url);
+    button(*w, "OkBTN")->click();
+
+    QVERIFY(f.seams.messages.isEmpty());
+    QCOMPARE(f.env.links(), (QStringList{"Apple", title}));
+    QCOMPARE(f.env.linkFileBytes(title), "\"" + stored.toUtf8() + "\"\r\n");
+    QCOMPARE(f.selectedTitle(), title);
+    QCOMPARE(f.loadedNewItem(), nullptr);
+    // A new URL sends the old version to the trash; a new title alone only renames.
+    const bool newUrl = stored != QLatin1String("https://old.example/");
+    QCOMPARE(f.env.trash().size(), newUrl ? 1 : 0);
+    if (newUrl)
+        QCOMPARE(f.env.trash().first().bytes, QByteArray("\"https://old.example/\"\r\n"));
+
+    // Undo takes the edit back whole.
+    QTest::keyClick(f.list(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.env.links(), (QStringList{"Apple", "Banana"}));
+    QCOMPARE(f.env.linkFileBytes(QStringLiteral("Banana")), QByteArray("\"https://old.example/\"\r\n"));
+    QVERIFY(f.env.trash().isEmpty());
+    QCOMPARE(f.selectedTitle(), QStringLiteral("Banana"));
+}
+
+void TestNewItem::editRefusesATakenTitle()
+{
+    ProgramFixture f;
+    f.env.provision();
+    f.env.putLinkFile(QStringLiteral("Apple"), "\"https://apple/\"\r\n");
+    f.env.putLinkFile(QStringLiteral("Banana"), "\"https://banana/\"\r\n");
+    f.start();
+    f.select(QStringLiteral("Banana"));
+    f.choose("mnuEdit");
+    NewItem* w = f.loadedNewItem();
+    QVERIFY(w);
+    type(*w, QStringLiteral("Apple"), QStringLiteral("https://banana/"));
+    button(*w, "OkBTN")->click();
+    // As F2 refuses it: nothing asked, nothing replaced, the window kept.
+    QCOMPARE(f.seams.messages.size(), 1);
+    QVERIFY2(f.seams.messages.first().text.startsWith(QStringLiteral("Error 58: ")),
+             qPrintable(f.seams.messages.first().text));
+    QCOMPARE(f.env.linkFileBytes(QStringLiteral("Apple")), QByteArray("\"https://apple/\"\r\n"));
+    QCOMPARE(f.env.linkFileBytes(QStringLiteral("Banana")), QByteArray("\"https://banana/\"\r\n"));
+    QCOMPARE(f.loadedNewItem(), w);
+    QCOMPARE(nickname(*w)->text(), QStringLiteral("Apple"));
 }
 
 void TestNewItem::okFailureKeepsTheTexts_data()
@@ -332,6 +445,13 @@ void TestNewItem::okFailureKeepsTheTexts_data()
                                           << "folder Sub" << 0;
     QTest::newRow("folder read-only") << "Home"
                                       << "read-only" << 0;
+    // Only a link a browser can open is stored; the message says why.
+    QTest::newRow("empty URL") << "Home"
+                               << "url " << int(Error::InvalidArgument);
+    QTest::newRow("javascript URL") << "Home"
+                                    << "url javascript:alert(1)" << int(Error::InvalidArgument);
+    QTest::newRow("a word for a URL") << "Home"
+                                      << "url banana" << int(Error::InvalidArgument);
 }
 
 void TestNewItem::okFailureKeepsTheTexts()
@@ -357,7 +477,8 @@ void TestNewItem::okFailureKeepsTheTexts()
     const QStringList before = f.env.links();
     const QPointer<Main> main = f.main();
     NewItem& w = openWindow(f);
-    type(w, title, QStringLiteral("http://a/b"));
+    const QString url = setUp.startsWith(QLatin1String("url ")) ? setUp.mid(4) : QStringLiteral("http://a/b");
+    type(w, title, url);
 
     button(w, "OkBTN")->click();
     settle();
@@ -378,7 +499,7 @@ void TestNewItem::okFailureKeepsTheTexts()
     QCOMPARE(f.loadedNewItem(), &w);
     QVERIFY(w.isVisible());
     QCOMPARE(nickname(w)->text(), title);
-    QCOMPARE(path(w)->text(), QStringLiteral("http://a/b"));
+    QCOMPARE(path(w)->text(), url);
     QVERIFY(f.endings().isEmpty());
 
     // Corrected, it goes through.
@@ -523,24 +644,46 @@ void TestNewItem::enterOnCancelCancels()
     QCOMPARE(f.loadedNewItem(), nullptr);
 }
 
-void TestNewItem::escapeDoesNothing()
+void TestNewItem::escapeCancels_data()
 {
-    ProgramFixture f;
-    f.start();
-    NewItem& w = openWindow(f);
-    type(w, QStringLiteral("Typed"), QStringLiteral("http://typed/"));
-    for (const char* name : {"Nickname", "Path", "OkBTN", "CanBTN"}) {
-        QWidget* target = w.findChild<QWidget*>(QLatin1String(name));
-        target->setFocus();
-        QTest::keyClick(target, Qt::Key_Escape);
+    QTest::addColumn<bool>("edit");
+    QTest::addColumn<QString>("focus");
+    for (const bool edit : {false, true}) {
+        for (const char* name : {"Nickname", "Path", "OkBTN", "CanBTN"})
+            QTest::addRow("%s, in %s", edit ? "Edit Item" : "Add New Item", name) << edit << QString::fromLatin1(name);
     }
-    settle();
-    QVERIFY(w.isVisible());
-    QCOMPARE(f.loadedNewItem(), &w);
-    QCOMPARE(nickname(w)->text(), QStringLiteral("Typed"));
-    QCOMPARE(path(w)->text(), QStringLiteral("http://typed/"));
-    QVERIFY(f.env.links().isEmpty());
+}
+
+void TestNewItem::escapeCancels()
+{
+    QFETCH(bool, edit);
+    QFETCH(QString, focus);
+    ProgramFixture f;
+    f.env.provision();
+    f.env.putLinkFile(QStringLiteral("Banana"), "\"https://banana/\"\r\n");
+    f.start();
+    NewItem* w = nullptr;
+    if (edit) {
+        f.select(QStringLiteral("Banana"));
+        f.choose("mnuEdit");
+        w = f.loadedNewItem();
+    } else {
+        w = &openWindow(f);
+    }
+    QVERIFY(w && w->isVisible());
+    type(*w, QStringLiteral("Typed"), QStringLiteral("http://typed/"));
+    QWidget* target = w->findChild<QWidget*>(focus);
+    target->setFocus();
+    QTest::keyClick(target, Qt::Key_Escape);
+    // As Cancel: the window goes, nothing is written.
+    QCOMPARE(f.loadedNewItem(), nullptr);
+    QCOMPARE(f.env.links(), QStringList{"Banana"});
+    QCOMPARE(f.env.linkFileBytes(QStringLiteral("Banana")), QByteArray("\"https://banana/\"\r\n"));
     QVERIFY(f.seams.messages.isEmpty());
+    // The next New... starts afresh, as Add New Item.
+    NewItem& next = openWindow(f);
+    QCOMPARE(next.windowTitle(), QStringLiteral("Add New Item"));
+    QCOMPARE(nickname(next)->text(), QStringLiteral("New Hopmark"));
 }
 
 QTEST_MAIN(TestNewItem)

@@ -49,18 +49,22 @@ void TestPopupMenu::itemsInOrder()
     QVERIFY(menu);
     QCOMPARE(menu->title(), QStringLiteral("pop"));
 
-    QStringList names, captions;
+    QStringList names, captions, keys;
     for (const QAction* action : menu->actions()) {
         names.append(action->objectName());
         captions.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+        keys.append(action->shortcut().toString(QKeySequence::PortableText));
         QVERIFY(!action->isCheckable());
-        QVERIFY(action->isEnabled());
-        QVERIFY(action->shortcut().isEmpty());
     }
+    // Today's items in their places, then the list's keys, each shown with its key.
     QCOMPARE(names, (QStringList{"mnuNew", "mnuDel", "mnuOptions", "mnuImport", "mnuExport", "mnuExportLinks", "sep",
-                                 "mnuRestore", "mnuExit"}));
+                                 "mnuOpen", "mnuEdit", "mnuRename", "mnuCopy", "mnuPaste", "mnuUndo", "mnuFind",
+                                 "sepKeys", "mnuRestore", "mnuExit"}));
     QCOMPARE(captions, (QStringList{"New...", "Delete...", "&Browser...", "Import Books...", "Export Books...",
-                                    "Export All Links...", "-", "&Restore", "E&xit"}));
+                                    "Export All Links...", "-", "Open", "Edit...", "Rename", "Copy URL", "Paste",
+                                    "Undo", "Find", "-", "&Restore", "E&xit"}));
+    QCOMPARE(keys, (QStringList{"", "", "", "", "", "", "", "Enter", "Shift+F2", "F2", "Ctrl+C", "Ctrl+V", "Ctrl+Z",
+                                "Ctrl+F", "", "", ""}));
     QCOMPARE(menu->defaultAction(), nullptr);
 }
 
@@ -69,8 +73,9 @@ void TestPopupMenu::variants_data()
     QTest::addColumn<QStringList>("order"); // "list" or "tray", popped up one after the other
     QTest::addColumn<QStringList>("shown"); // the items of the last one
 
-    const QStringList list{"New...",          "Delete...",           "&Browser...", "Import Books...",
-                           "Export Books...", "Export All Links...", "-",           "E&xit"};
+    const QStringList list{"New...", "Delete...", "&Browser...", "Import Books...", "Export Books...",
+                           "Export All Links...", "-", "Open", "Edit...", "Rename", "Copy URL", "Paste", "Undo",
+                           "Find", "-", "E&xit"};
     const QStringList tray{"&Restore", "E&xit"};
     QTest::newRow("list") << QStringList{"list"} << list;
     QTest::newRow("tray") << QStringList{"tray"} << tray;
