@@ -94,9 +94,10 @@ int open(const QStringList& arguments, const Options&, QTextStream&, QTextStream
 
 int add(const QStringList& arguments, const Options& options, QTextStream&, QTextStream&)
 {
-    // A link that could never be opened is refused, saying why; a host name alone gets https://.
+    // A link that could never be opened is refused as opening it would be, or saying why it
+    // is no link; a host name alone gets https://.
+    Links::checkOpenable(arguments[1]);
     const QString url = Bookmarks::openableUrl(arguments[1]);
-    Links::checkOpenable(url);
     try {
         Links::writeLink(linkFolderPath(), arguments[0], url,
                          options.replace ? Links::Existing::Trash : Links::Existing::Refuse);

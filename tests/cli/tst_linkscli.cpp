@@ -424,6 +424,22 @@ void TestLinksCli::add_data()
                                << QByteArray("\"http://new/\"\r\n") << true;
     QTest::newRow("--replace, the same URL")
         << old << QStringList{"add", "--replace", "Home", "http://old/"} << 0 << QByteArray() << old << false;
+    // A host name alone gets https://; what no browser could open from here is refused, saying why.
+    QTest::newRow("no scheme") << QByteArray() << QStringList{"add", "Home", "example.org/path"} << 0 << QByteArray()
+                               << QByteArray("\"https://example.org/path\"\r\n") << false;
+    QTest::newRow("www") << QByteArray() << QStringList{"add", "Home", "www.example.com"} << 0 << QByteArray()
+                         << QByteArray("\"https://www.example.com\"\r\n") << false;
+    QTest::newRow("another scheme")
+        << QByteArray() << QStringList{"add", "Home", "javascript:alert(1)"} << 1
+        << QByteArray("hopmark-links: Error 5: \"javascript:alert(1)\" is not a link Hopmark takes: a link with "
+                      "javascript: cannot be opened by a browser from Hopmark. Only http, https, ftp and file links "
+                      "are.\n")
+        << QByteArray() << false;
+    QTest::newRow("a word") << QByteArray() << QStringList{"add", "Home", "banana"} << 1
+                            << QByteArray("hopmark-links: Error 5: \"banana\" is not a link Hopmark takes: it has no "
+                                          "scheme such as https:// and does not start with a host name. Only http, "
+                                          "https, ftp and file links are.\n")
+                            << QByteArray() << false;
 }
 
 void TestLinksCli::add()
@@ -442,8 +458,10 @@ void TestLinksCli::add()
     const Outcome outcome = runLinks(arguments);
     QCOMPARE(outcome.err, message);
     QCOMPARE(outcome.status, status);
-    QCOMPARE(env.links(), QStringList{"Home"});
-    QCOMPARE(env.linkFileBytes(QStringLiteral("Home")), after);
+    // A refused URL leaves no link behind.
+    QCOMPARE(env.links(), after.isNull() ? QStringList() : QStringList{"Home"});
+    if (!after.isNull())
+        QCOMPARE(env.linkFileBytes(QStringLiteral("Home")), after);
     const auto trash = env.trash();
     QCOMPARE(trash.size(), oldInTrash ? 1 : 0);
     if (!oldInTrash)
@@ -499,7 +517,8 @@ void TestLinksCli::importFromStandardInput_data()
     QTest::addColumn<QStringList>("links");
 
     QTest::newRow("a book") << QByteArray("\"One\",\"http://1/\",\"Two\",\"http://2/\",,,,,,\r\n") << 0
-                            << QByteArray("Book imported: standard input\n") << QByteArray()
+                            << QByteArray("Book imported: standard input\n2 links added, 0 replaced, 0 unchanged.\n")
+                            << QByteArray()
                             << QStringList{"A", "One", "Two"};
     QTest::newRow("bookmarks") << bookmarkFile << 0
                                << QByteArray("1 link added.\n1 was already there.\n1 skipped: 1 javascript: (only "
@@ -555,12 +574,19 @@ void TestLinksCli::importBook()
     TestEnvironment env;
     env.provision();
     const QString book = env.root() + QStringLiteral("/three.hmb");
+    // A book replaces, as exchanging books relies on; the old link goes to the trash.
+    env.putLinkFile(QStringLiteral("One"), "\"http://old-one/\"\r\n");
+    env.putLinkFile(QStringLiteral("Three"), "\"http://3/\"\r\n");
     Books::writeBook(book, {"One", "http://1/", "Two", "http://2/", "Three", "http://3/", "", "", "", ""});
     const Outcome outcome = runLinks({QStringLiteral("import"), book});
     QCOMPARE(outcome.err, QByteArray());
     QCOMPARE(outcome.status, 0);
-    QCOMPARE(outcome.out, "Book imported: " + book.toUtf8() + '\n');
+    QCOMPARE(outcome.out, "Book imported: " + book.toUtf8() +
+                              "\n1 link added, 1 replaced (the old link is in the trash), 1 unchanged.\n");
     QCOMPARE(env.links(), (QStringList{"One", "Three", "Two"}));
+    QCOMPARE(env.linkFileBytes(QStringLiteral("One")), QByteArray("\"http://1/\"\r\n"));
+    QCOMPARE(env.trash().size(), 1);
+    QCOMPARE(env.trash().first().bytes, QByteArray("\"http://old-one/\"\r\n"));
 }
 
 void TestLinksCli::importNotABook()

@@ -36,6 +36,8 @@ private slots:
     void controls();
     void tabOrderStartsAtOk();
     void noDefaultOrCancelButton();
+    void escapeCancels_data();
+    void escapeCancels();
     void aFocusedButtonAnswersEnter_data();
     void aFocusedButtonAnswersEnter();
 
@@ -180,10 +182,39 @@ void TestExporter::noDefaultOrCancelButton()
     field(QStringLiteral("B1"))->setText(book);
 
     QTest::keyClick(field(QStringLiteral("U1")), Qt::Key_Return);
-    QTest::keyClick(field(QStringLiteral("U1")), Qt::Key_Escape);
-    QTest::keyClick(&exporter, Qt::Key_Escape);
     QVERIFY(exporter.isVisible());
     QVERIFY(!QFile::exists(book));
+    QVERIFY(m_world->seams.messages.isEmpty());
+}
+
+void TestExporter::escapeCancels_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("in a field") << "U1";
+    QTest::newRow("on OK") << "OKButton";
+    QTest::newRow("in the book location") << "B1";
+}
+
+void TestExporter::escapeCancels()
+{
+    QFETCH(QString, focus);
+    Exporter& exporter = showExporter();
+    const QPointer<Exporter> old(&exporter);
+    type(QStringLiteral("T1"), QStringLiteral("Home"));
+    type(QStringLiteral("U1"), QStringLiteral("http://a/b"));
+    const QString book = m_world->env.root() + QStringLiteral("/escape.hmb");
+    field(QStringLiteral("B1"))->setText(book);
+    QWidget* target = exporter.findChild<QWidget*>(focus);
+    QVERIFY(target);
+
+    QTest::keyClick(target, Qt::Key_Escape);
+
+    // As Cancel: the window is unloaded, nothing written, the main window shown.
+    QCOMPARE(m_world->loadedExporter(), nullptr);
+    settle();
+    QVERIFY(old.isNull());
+    QVERIFY(!QFile::exists(book));
+    QVERIFY(m_world->main() && m_world->main()->isVisible());
     QVERIFY(m_world->seams.messages.isEmpty());
 }
 

@@ -6,7 +6,11 @@
 #include "main_window.h"
 #include "newitem.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QContextMenuEvent>
+#include <QFile>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
@@ -29,6 +33,9 @@ private slots:
     void addLinkShowsItInTheList();
     void trayRestoresTheWindow();
     void trayMenuAfterTheListMenu();
+    void itemsThatCannotActAreDisabled_data();
+    void itemsThatCannotActAreDisabled();
+    void keyItemsRunTheListsCommands();
 
 private:
     /// Clicks the entry with `title`; the main window then reports it as selected.
@@ -153,6 +160,86 @@ void TestMenuWithMain::trayMenuAfterTheListMenu()
     pup(window)->hide();
     menuItem(window, "mnuExit")->trigger();
     QCOMPARE(m_f->endings(), QList<int>{0});
+}
+
+
+void TestMenuWithMain::itemsThatCannotActAreDisabled_data()
+{
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QStringList>("disabled");
+    const QStringList onALink{"mnuDel", "mnuOpen", "mnuEdit", "mnuRename", "mnuCopy"};
+    QTest::newRow("a link selected, nothing to undo") << "selected" << QStringList{"mnuUndo"};
+    QTest::newRow("nothing selected") << "none selected" << onALink + QStringList{"mnuUndo"};
+    QTest::newRow("an empty list") << "empty" << onALink + QStringList{"mnuUndo"};
+    QTest::newRow("after a delete") << "deleted" << onALink;
+    QTest::newRow("an empty clipboard") << "no clipboard" << QStringList{"mnuPaste", "mnuUndo"};
+}
+
+void TestMenuWithMain::itemsThatCannotActAreDisabled()
+{
+    QFETCH(QString, state);
+    QFETCH(QStringList, disabled);
+    QGuiApplication::clipboard()->setText(QStringLiteral("https://example.org/"));
+    if (state == QLatin1String("no clipboard"))
+        QGuiApplication::clipboard()->clear();
+    if (state == QLatin1String("empty")) {
+        for (const QString& title : m_f->env.links())
+            QVERIFY(QFile::remove(m_f->env.linkFolder() + title));
+        QTRY_VERIFY(m_f->titles().isEmpty());
+    } else if (state != QLatin1String("none selected")) {
+        select(QStringLiteral("Beta"));
+    }
+    if (state == QLatin1String("deleted")) {
+        QTest::keyClick(m_f->list(), Qt::Key_Delete);
+        settle();
+        // The list stands at the next link: nothing selected for the test's menu.
+        m_f->list()->clearSelection();
+    }
+    m_f->program.newItem().popUpListMenu(QPoint(10, 10));
+    NewItem& window = m_f->program.newItem();
+    QStringList greyed;
+    for (const QAction* action : pup(window)->actions()) {
+        if (action->isVisible() && !action->isSeparator() && !action->isEnabled())
+            greyed.append(action->objectName());
+    }
+    QCOMPARE(greyed, disabled);
+    QCOMPARE(menuItem(window, "mnuUndo")->text(),
+             state == QLatin1String("deleted") ? QStringLiteral("Undo Delete \"Beta\"") : QStringLiteral("Undo"));
+    pup(window)->hide();
+}
+
+void TestMenuWithMain::keyItemsRunTheListsCommands()
+{
+    m_f->env.putLinkFile(QStringLiteral("Beta"), "\"http://beta/\"\r\n");
+    select(QStringLiteral("Beta"));
+    NewItem& window = m_f->program.newItem();
+
+    menuItem(window, "mnuCopy")->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("http://beta/"));
+
+    menuItem(window, "mnuOpen")->trigger();
+    QCOMPARE(m_f->started.size(), 1);
+    QCOMPARE(m_f->started.first().arguments, QStringList{"http://beta/"});
+
+    menuItem(window, "mnuRename")->trigger();
+    auto* editor = m_f->list()->viewport()->findChild<QLineEdit*>();
+    QVERIFY(editor && editor->isVisible());
+    QCOMPARE(editor->text(), QStringLiteral("Beta"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("www.example.com"));
+    menuItem(window, "mnuPaste")->trigger();
+    settle();
+    QCOMPARE(m_f->env.linkFileBytes(QStringLiteral("www.example.com")), QByteArray("\"https://www.example.com\"\r\n"));
+
+    menuItem(window, "mnuUndo")->trigger();
+    settle();
+    QVERIFY(!m_f->env.links().contains(QStringLiteral("www.example.com")));
+
+    menuItem(window, "mnuEdit")->trigger();
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.windowTitle(), QStringLiteral("Edit Item"));
+    QVERIFY(m_f->seams.messages.isEmpty());
 }
 
 QTEST_MAIN(TestMenuWithMain)
