@@ -221,6 +221,11 @@ step_import_book() {
     [ "$listing" = "Alpha|Alpha site|Beta|Gamma|Zulu|" ] || fail "the link folder holds $listing"
     expect_file_bytes "$book" "$content"
 
+    # The import ends with what it added, replaced and left unchanged.
+    find_window "Book imported"
+    xdotool windowfocus --sync "$WINDOW" key Return
+    wait_for 10 no_visible_window "Book imported" || fail "the book's summary stayed"
+
     # The main window is back with the new titles among the old, in case-insensitive order.
     find_main
     expect_row_opens 1 "http://alpha.example/"

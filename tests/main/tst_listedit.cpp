@@ -598,8 +598,7 @@ void TestListEdit::ctrlZTakesTheLastChangeBack()
     QFETCH(QString, selected);
     startWithThreeLinks();
     // Bytes no writer of ours produces: what comes back from the trash is the file itself.
-    m_f->env.putLinkFile(QStringLiteral("Beta"), "http://beta/, by hand
-");
+    m_f->env.putLinkFile(QStringLiteral("Beta"), "http://beta/, by hand\n");
     QTRY_COMPARE(m_f->titles(), (QStringList{"Alpha", "Beta", "Gamma"}));
     const QStringList links = m_f->env.links();
     m_f->select(QStringLiteral("Beta"));

@@ -80,6 +80,10 @@ void TestLinkMime::links_data()
     QTest::newRow("plain text, another scheme: for the caller to refuse")
         << QStringList{text} << QByteArrayList{"javascript:alert(1)"} << QStringList{" | javascript:alert(1)"};
     QTest::newRow("plain text that is no URL") << QStringList{text} << QByteArrayList{"hello world"} << QStringList{};
+    // A host name without a scheme is a link; the caller puts https:// in front.
+    QTest::newRow("plain text, host names") << QStringList{text} << QByteArrayList{"example.org/path\nwww.example.com\n"}
+                                            << QStringList{" | example.org/path", " | www.example.com"};
+    QTest::newRow("plain text, a word with a dot") << QStringList{text} << QByteArrayList{"end."} << QStringList{};
     QTest::newRow("plain text around a URL")
         << QStringList{text} << QByteArrayList{"see https://a/ there"} << QStringList{};
     QTest::newRow("plain text, a URL and a word")
