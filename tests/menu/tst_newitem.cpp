@@ -567,6 +567,15 @@ void TestNewItem::oneTriggerTextWritesNormally()
     NewItem& w = openWindow(f);
     type(w, title, url);
     button(w, "OkBTN")->click();
+    if (url.startsWith(QLatin1String("Marmalade"))) {
+        // No easter egg: the normal way, on which a word is no URL a link can have.
+        QCOMPARE(f.seams.messages.size(), 1);
+        QCOMPARE(f.seams.messages.first().title, QStringLiteral("Error"));
+        QVERIFY2(f.seams.messages.first().text.startsWith(QStringLiteral("Error 5: ")),
+                 qPrintable(f.seams.messages.first().text));
+        QVERIFY(f.env.links().isEmpty());
+        return;
+    }
     QVERIFY(f.seams.messages.isEmpty());
     QCOMPARE(f.env.links(), QStringList{title});
     QCOMPARE(f.env.linkFileBytes(title), "\"" + url.toLatin1() + "\"\r\n");
