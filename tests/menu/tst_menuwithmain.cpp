@@ -236,6 +236,7 @@ void TestMenuWithMain::keyItemsRunTheListsCommands()
     settle();
     QVERIFY(!m_f->env.links().contains(QStringLiteral("www.example.com")));
 
+    select(QStringLiteral("Beta"));
     menuItem(window, "mnuEdit")->trigger();
     QVERIFY(window.isVisible());
     QCOMPARE(window.windowTitle(), QStringLiteral("Edit Item"));
