@@ -342,9 +342,8 @@ Change deleteLink(const QString& folder, const QString& title)
     try {
         // Kept, to be written back where the trash cannot take the file.
         change.oldBytes = readLinkBytes(folder, title);
-    } catch (const Error& error) {
-        if (error.number() == Error::FileNotFound)
-            throw;
+    } catch (const Error&) {
+        // Nothing to keep (a dangling symbolic link); a link that is gone is the trash's to say.
     }
     // Into the trash, so that a link deleted by mistake can be brought back.
     change.trashed = Files::trash(path);

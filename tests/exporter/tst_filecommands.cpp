@@ -172,10 +172,15 @@ void TestFileCommands::importBook()
     // Each link holds the URL of its page, an empty one included.
     for (const QString& title : links)
         QCOMPARE(m_world->env.linkFileBytes(title), linkBytes(urlOf(fields, title).toUtf8()));
-    if (box.isEmpty())
-        QVERIFY(m_world->seams.messages.isEmpty());
-    else
+    if (box.isEmpty()) {
+        // The import ends with what it added, replaced and left unchanged.
+        QCOMPARE(m_world->seams.messages.size(), 1);
+        QCOMPARE(m_world->seams.messages.first().title, QStringLiteral("Book imported"));
+        QVERIFY2(m_world->seams.messages.first().text.contains(QStringLiteral(" added, ")),
+                 qPrintable(m_world->seams.messages.first().text));
+    } else {
         QCOMPARE_BOX(m_world->seams, MessageBox::Icon::Information, "Bad book", path + box);
+    }
     // The book itself is never changed by an import.
     QCOMPARE(TestEnvironment::readAll(path), bookBytes(fields));
     checkMainCameBack();

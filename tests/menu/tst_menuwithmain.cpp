@@ -217,6 +217,7 @@ void TestMenuWithMain::keyItemsRunTheListsCommands()
     menuItem(window, "mnuCopy")->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("http://beta/"));
 
+    m_f->setStored(QStringLiteral("Browser"), m_f->browser());
     menuItem(window, "mnuOpen")->trigger();
     QCOMPARE(m_f->started.size(), 1);
     QCOMPARE(m_f->started.first().arguments, QStringList{"http://beta/"});
