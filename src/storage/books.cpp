@@ -39,12 +39,12 @@ QStringList readBook(const QString& path)
     return Records::readFile(path, fieldCount);
 }
 
-ImportOutcome importBook(const QString& path)
+ImportOutcome importBook(const QString& path, const ForGood& forGood)
 {
-    return importPages(readBook(path));
+    return importPages(readBook(path), forGood);
 }
 
-ImportOutcome importPages(const QStringList& fields)
+ImportOutcome importPages(const QStringList& fields, const ForGood& forGood)
 {
     if (fields[0].isEmpty())
         return ImportOutcome::NotABook;
@@ -53,10 +53,20 @@ ImportOutcome importPages(const QStringList& fields)
         if (page > 0 && title.isEmpty())
             return ImportOutcome::Stopped;
         const QString folder = linkFolderPath();
+        const QString& url = fields[2 * page + 1];
         try {
-            Links::writeLink(folder, title, fields[2 * page + 1]);
+            try {
+                Links::writeLink(folder, title, url);
+            } catch (const Error& error) {
+                if (error.number() != Error::NotTrashed || !forGood || !forGood(error))
+                    throw;
+                Links::writeLink(folder, title, url, Links::Existing::Replace);
+            }
         } catch (const Error& error) {
             // A refused title or a failed write: the report says which page stopped the import.
+            // An answer that stopped it is passed on as it is.
+            if (error.number() == Error::Cancelled)
+                throw;
             throw Error(error.number(), QStringLiteral("Page %1: %2").arg(page + 1).arg(error.description()));
         }
     }

@@ -4,6 +4,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class Error;
+
 /// Books: files of up to five pages (title, URL) for exchanging links, one record of ten
 /// fields: title 1, URL 1, title 2, URL 2, ... title 5, URL 5.
 namespace Books {
@@ -26,11 +30,16 @@ enum class ImportOutcome {
     AllWritten, // all five pages written
 };
 
+/// Asked when a page would replace a link that the trash cannot take (Error::NotTrashed,
+/// `reason`): true to replace it for good. It may throw instead, to stop the import.
+using ForGood = std::function<bool(const Error& reason)>;
+
 /// Reads the book, then writes its pages as links, reading the link folder's path afresh
 /// (linkFolderPath()) for each page. A page whose title is refused throws, the pages
-/// before it staying written.
-ImportOutcome importBook(const QString& path);
+/// before it staying written; so does one whose old link the trash cannot take, unless
+/// `forGood` says to replace it.
+ImportOutcome importBook(const QString& path, const ForGood& forGood = {});
 /// The same for a book's ten fields already read (from standard input).
-ImportOutcome importPages(const QStringList& fields);
+ImportOutcome importPages(const QStringList& fields, const ForGood& forGood = {});
 
 } // namespace Books

@@ -94,16 +94,18 @@ QByteArray readHead(QIODevice& file, const QString& path, qint64 limit, bool* mo
 void remove(const QString& path);
 
 /// Moves the file `path` to the desktop's trash (Trash::put), from where the user can restore
-/// it; where the trash cannot take it (another file system, no usable Trash folder, a full
-/// disk), deletes it as remove() does. A symbolic link goes itself, never what it points to.
+/// it. A symbolic link goes itself, never what it points to. Never deletes it otherwise:
+/// Error::NotTrashed, saying why, where the trash cannot take it (another file system, no
+/// usable Trash folder, a full disk); the caller may then remove() it if the user says so.
 /// Error::FileNotFound when the file is gone.
 void trash(const QString& path);
 
 /// Writes `bytes` as the whole new contents of `path`, as writeWhole() does with
-/// AtLink::Replace, and moves the file it replaces to the desktop's trash in the same step:
-/// afterwards `path` holds the new contents and the old file is in the trash, or nothing has
-/// changed and the error says why. Where the trash cannot take the old file, it is replaced
-/// without it, as trash() deletes such a file.
+/// AtLink::Replace, and keeps the file it replaces in the desktop's trash: afterwards `path`
+/// holds the new contents and the old file is in the trash, or nothing has changed and the
+/// error says why. At every moment, a crash included, `path` names the old file or the new
+/// one. Where the trash cannot take the old file, Error::NotTrashed and nothing is written;
+/// writeWhole() replaces it without keeping it.
 void replaceIntoTrash(const QString& path, const QByteArray& bytes);
 
 /// The names of the regular files in `folder` (a symbolic link counts when it points to

@@ -169,6 +169,19 @@ QString storableUrl(const QString& url)
     return stored;
 }
 
+QString textUrl(const QString& url)
+{
+    QString text;
+    text.reserve(url.size());
+    for (const QChar c : url) {
+        if (c.category() == QChar::Other_Control)
+            text += QString::fromLatin1(QString(c).toUtf8().toPercentEncoding());
+        else
+            text += c;
+    }
+    return text;
+}
+
 } // namespace Links
 
 namespace {
@@ -248,6 +261,10 @@ void writeLink(const QString& folder, const QString& title, const QString& url, 
         return;
     if (existing == Existing::Refuse)
         throw alreadyALink(title, *current);
+    if (existing == Existing::Replace) {
+        Records::writeFile(path, record, Files::AtLink::Replace);
+        return;
+    }
     // Replacing is how a link's URL is changed; the old one stays within the user's reach.
     Files::replaceIntoTrash(path, record);
 }
@@ -279,6 +296,11 @@ void deleteLink(const QString& folder, const QString& title)
 {
     // Into the trash, so that a link deleted by mistake can be brought back.
     Files::trash(linkPath(folder, title));
+}
+
+void deleteLinkForGood(const QString& folder, const QString& title)
+{
+    Files::remove(linkPath(folder, title));
 }
 
 void sortTitles(QStringList& titles, const QLocale& locale)

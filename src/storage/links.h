@@ -33,6 +33,11 @@ void checkTitle(const QString& title);
 /// CR and LF become %0D and %0A. The URL means the same.
 QString storableUrl(const QString& url);
 
+/// The URL as text for another program or a terminal: its control characters (a line end,
+/// an escape sequence's ESC) percent-encoded as a stored URL has them ("%0D%0A", "%1B").
+/// The URL means the same.
+QString textUrl(const QString& url);
+
 /// Throws Error::InvalidArgument when the browser could not be given the URL: empty, or
 /// starting with "-", which the browser would take for one of its options.
 void checkOpenable(const QString& url);
@@ -40,7 +45,11 @@ void checkOpenable(const QString& url);
 /// What writeLink() does with a link of the same title and another URL.
 enum class Existing {
     /// The new link takes its place and the old one goes to the desktop's trash, in one step.
+    /// Error::NotTrashed, and nothing written, where the trash cannot take the old one.
     Trash,
+    /// The new link takes its place and the old one is gone for good: only when the user
+    /// said so, after the trash could not take it.
+    Replace,
     /// Nothing is written: Error::FileAlreadyExists names the title and the URL it has.
     Refuse,
 };
@@ -62,9 +71,13 @@ void renameLink(const QString& folder, const QString& title, const QString& newT
 /// Reads the first field of the link's file. Error::FileNotFound when it is gone,
 /// Error::InputPastEnd when it is empty.
 QString readLinkUrl(const QString& folder, const QString& title);
-/// Moves the link's file to the desktop's trash, or deletes it where there is none (a
-/// symbolic link goes itself, never what it points to). Error::FileNotFound when it is gone.
+/// Moves the link's file to the desktop's trash (a symbolic link goes itself, never what it
+/// points to). Error::NotTrashed, the link untouched, where the trash cannot take it;
+/// Error::FileNotFound when it is gone.
 void deleteLink(const QString& folder, const QString& title);
+/// Deletes the link's file for good: only when the user said so, after the trash could not
+/// take it. Error::FileNotFound when it is gone.
+void deleteLinkForGood(const QString& folder, const QString& title);
 
 /// Puts titles in the list's order for `locale`: its language's, case-insensitively and with
 /// numbers by value (Collation::order). In the C and POSIX locales, and where the language

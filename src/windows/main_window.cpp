@@ -344,8 +344,11 @@ void Main::Hopmarks_MouseDown(const QPoint& globalPos)
 
 void Main::closeEvent(QCloseEvent* event)
 {
+    // A close from the window manager (Alt+F4, a task bar's close) is the Close glyph's: with
+    // the main window and its tray icon gone, a hidden add-link or export window would keep
+    // a program running that nothing could reach.
     event->accept();
-    ErrorReport::unhandled(m_program, [this] { m_program.unloadMain(); });
+    btnDie_Click();
 }
 
 void Main::changeEvent(QEvent* event)

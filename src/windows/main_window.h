@@ -58,7 +58,7 @@ public:
     std::unique_ptr<Tray> releaseTrayIcon();
 
 protected:
-    /// A close from the window system unloads the window like any unload.
+    /// A close from the window system ends the program as the Close glyph does.
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;

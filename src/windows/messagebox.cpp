@@ -8,6 +8,7 @@
 namespace {
 
 MessageBox::Handler g_handler;
+MessageBox::Answerer g_answerer;
 
 QMessageBox::Icon qtIcon(MessageBox::Icon icon)
 {
@@ -42,4 +43,21 @@ void MessageBox::show(QWidget* parent, Icon icon, const QString& title, const QS
 void MessageBox::setHandler(Handler handler)
 {
     g_handler = std::move(handler);
+}
+
+bool MessageBox::ask(QWidget* parent, Icon icon, const QString& title, const QString& text)
+{
+    if (g_answerer)
+        return g_answerer({icon, title, text});
+    Icons::useProgramIcon();
+    QMessageBox box(qtIcon(icon), title, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void MessageBox::setAnswerer(Answerer answerer)
+{
+    g_answerer = std::move(answerer);
 }

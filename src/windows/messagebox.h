@@ -25,4 +25,11 @@ using Handler = std::function<void(const Shown&)>;
 /// Tests: boxes go to `handler` instead of the screen; an empty handler restores the real boxes.
 void setHandler(Handler handler);
 
+/// Shows a question with Yes and No, No the default (Enter and Escape answer No); true when
+/// the user pressed Yes. For a step that cannot be undone.
+bool ask(QWidget* parent, Icon icon, const QString& title, const QString& text);
+using Answerer = std::function<bool(const Shown&)>;
+/// Tests: questions go to `answerer`, which answers them; an empty one restores the real boxes.
+void setAnswerer(Answerer answerer);
+
 } // namespace MessageBox

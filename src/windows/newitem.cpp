@@ -126,7 +126,8 @@ void NewItem::OkBTN_Click()
                     QStringLiteral("I bet you expected an easter egg!\nWell you found it! Be off with you!"));
                 return;
             }
-            Links::writeLink(linkFolderPath(setup), Nickname->text(), Path->text());
+            if (!writeLinkAsked(linkFolderPath(setup)))
+                return;
             m_program.refreshList({Nickname->text(), std::nullopt});
             m_program.unloadNewItem();
         } catch (const Error& error) {
@@ -134,6 +135,22 @@ void NewItem::OkBTN_Click()
             ErrorReport::addLink(error, this);
         }
     });
+}
+
+bool NewItem::writeLinkAsked(const QString& folder)
+{
+    try {
+        Links::writeLink(folder, Nickname->text(), Path->text());
+    } catch (const Error& error) {
+        // The old link of that title is deleted for good only when the user says so; No keeps
+        // it, and this window with the user's texts.
+        if (error.number() != Error::NotTrashed)
+            throw;
+        if (!ErrorReport::deleteForGood(error, this))
+            return false;
+        Links::writeLink(folder, Nickname->text(), Path->text(), Links::Existing::Replace);
+    }
+    return true;
 }
 
 void NewItem::CanBTN_Click()

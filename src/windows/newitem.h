@@ -45,6 +45,9 @@ private:
     void showListVariant(bool list);
 
     void OkBTN_Click();
+    /// Writes the typed link, asking before an old one of that title is deleted for good;
+    /// false when the user said No (nothing written).
+    bool writeLinkAsked(const QString& folder);
     void CanBTN_Click();
 
     void mnuNew_Click();

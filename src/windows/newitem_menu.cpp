@@ -91,8 +91,18 @@ void NewItem::mnuDel_Click()
             return;
         // The list stands at the next link, scrolled as it was.
         const ListPlace next = main->placeWithoutSelected();
+        const QString folder = linkFolderPath(setup);
         try {
-            Links::deleteLink(linkFolderPath(setup), title);
+            try {
+                Links::deleteLink(folder, title);
+            } catch (const Error& error) {
+                // Nothing is deleted for good unless the user says so; No leaves the link.
+                if (error.number() != Error::NotTrashed)
+                    throw;
+                if (!ErrorReport::deleteForGood(error, main))
+                    return;
+                Links::deleteLinkForGood(folder, title);
+            }
         } catch (const Error& error) {
             // Another program removed the file after the list was read: say so, and show
             // the list as the folder now is. Any other failure is not ours to pass over.
@@ -129,7 +139,13 @@ void NewItem::mnuImport_Click()
             // The list then stands at the book's first page. The book is one short line, read
             // twice: first for that title, then by the import.
             const QString first = Books::readBook(book).constFirst();
-            if (Books::importBook(book) == Books::ImportOutcome::NotABook) {
+            // A page over a link the trash cannot take asks first; No stops the import there.
+            const auto forGood = [&exporter](const Error& reason) {
+                if (!ErrorReport::deleteForGood(reason, exporter.boxParent()))
+                    throw Error::standard(Error::Cancelled);
+                return true;
+            };
+            if (Books::importBook(book, forGood) == Books::ImportOutcome::NotABook) {
                 MessageBox::show(exporter.boxParent(), MessageBox::Icon::Information, QStringLiteral("Bad book"),
                                  Error::quoted(book) + QStringLiteral(" is empty or not a valid book!"));
                 return;

@@ -68,6 +68,7 @@ private slots:
     void list_data();
     void list();
     void listInLanguageOrder();
+    void url_data();
     void url();
     void failures_data();
     void failures();
@@ -201,15 +202,28 @@ void TestLinksCli::listInLanguageOrder()
     QCOMPARE(outcome.out, QByteArray("\xc3\x84rzte\npage 2\npage 10\nZebra\n"));
 }
 
+void TestLinksCli::url_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("printed");
+    QTest::newRow("plain") << QByteArray("\"http://a/b?c=d,e\"\r\n") << QByteArray("http://a/b?c=d,e\n");
+    // Written by another program (a synced folder): a line end and an escape sequence are
+    // printed encoded, as our own writers store them, never raw on the terminal.
+    QTest::newRow("CR LF and ESC") << QByteArray("\"http://a/b\r\nc\x1b[2Jd\"\r\n")
+                                   << QByteArray("http://a/b%0D%0Ac%1B[2Jd\n");
+}
+
 void TestLinksCli::url()
 {
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, printed);
     TestEnvironment env;
     env.provision();
-    Links::writeLink(env.linkFolder(), QStringLiteral("-dash home"), QStringLiteral("http://a/b?c=d,e"));
+    env.putLinkFile(QStringLiteral("-dash home"), file);
     const Outcome outcome = runLinks({QStringLiteral("url"), QStringLiteral("--"), QStringLiteral("-dash home")});
     QCOMPARE(outcome.err, QByteArray());
     QCOMPARE(outcome.status, 0);
-    QCOMPARE(outcome.out, QByteArray("http://a/b?c=d,e\n"));
+    QCOMPARE(outcome.out, printed);
 }
 
 void TestLinksCli::failures_data()

@@ -60,6 +60,7 @@ private slots:
     void f2RefusesAndChangesNothing();
     void escapeCancelsTheRename();
     void ctrlCCopiesTheUrl();
+    void ctrlCCopiesControlCharactersEncoded();
     void ctrlVAddsTheLinkOnTheClipboard();
     void theDeleteKeyDeletes_data();
     void theDeleteKeyDeletes();
@@ -355,6 +356,23 @@ void TestListEdit::ctrlCCopiesTheUrl()
     QVERIFY(copied);
     QCOMPARE(copied->text(), QStringLiteral("http://beta/"));
     QCOMPARE(copied->data(QStringLiteral("text/uri-list")), QByteArray("http://beta/\r\n"));
+    QVERIFY(m_f->seams.messages.isEmpty());
+}
+
+// A link another program wrote (a synced folder) with a line end and an escape sequence in
+// its URL: the clipboard's text carries them encoded, never raw.
+void TestListEdit::ctrlCCopiesControlCharactersEncoded()
+{
+    startWithThreeLinks();
+    m_f->env.putLinkFile(QStringLiteral("Beta"), "\"http://beta/a\r\nb\x1b[2Jc\"\r\n");
+    m_f->select(QStringLiteral("Beta"));
+
+    QTest::keyClick(m_f->list(), Qt::Key_C, Qt::ControlModifier);
+
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(copied);
+    QCOMPARE(copied->text(), QStringLiteral("http://beta/a%0D%0Ab%1B[2Jc"));
+    QVERIFY(!copied->data(QStringLiteral("text/x-moz-url")).contains('\x1b'));
     QVERIFY(m_f->seams.messages.isEmpty());
 }
 

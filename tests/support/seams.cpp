@@ -50,6 +50,10 @@ QListWidget* choicesOf(QDialog& window)
 Seams::Seams()
 {
     MessageBox::setHandler([this](const MessageBox::Shown& shown) { messages.append(shown); });
+    MessageBox::setAnswerer([this](const MessageBox::Shown& shown) {
+        messages.append(shown);
+        return !yesNo.isEmpty() && yesNo.takeFirst();
+    });
     FileDialog::setHandler([this](const FileDialogSettings& settings) -> std::optional<QString> {
         dialogs.append(settings);
         if (answers.isEmpty())
@@ -105,6 +109,7 @@ void Seams::clickButton(QDialog& window, const char* name)
 Seams::~Seams()
 {
     MessageBox::setHandler({});
+    MessageBox::setAnswerer({});
     FileDialog::setHandler({});
 }
 
