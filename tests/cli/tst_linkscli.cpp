@@ -79,6 +79,7 @@ private slots:
     void openReportsABrowserThatFailsAtOnce_data();
     void openReportsABrowserThatFailsAtOnce();
     void pickerOneLiner();
+    void replaceTheTrashCannotTake();
     void add_data();
     void add();
     void addRefusesWhatOpenRefuses_data();
@@ -109,6 +110,8 @@ void TestLinksCli::usageErrors_data()
     QTest::newRow("open with two") << QStringList{"open", "a", "b"} << "usage: hopmark-links open TITLE";
     QTest::newRow("unknown option") << QStringList{"--bogus", "list"} << "Unknown option 'bogus'.";
     QTest::newRow("-0 elsewhere") << QStringList{"-0", "url", "Home"} << "-0 goes with list only";
+    QTest::newRow("--no-trash elsewhere") << QStringList{"--no-trash", "add", "Home", "http://a/"}
+                                          << "--no-trash goes with add --replace and import only";
     QTest::newRow("--replace elsewhere") << QStringList{"--replace", "open", "Home"} << "--replace goes with add only";
     QTest::newRow("--set elsewhere") << QStringList{"--set", "x", "list"} << "--set goes with browser only";
     QTest::newRow("--set without a name") << QStringList{"browser", "--set"} << "Missing value after '--set'.";
@@ -407,6 +410,31 @@ void TestLinksCli::openReportsABrowserThatFailsAtOnce()
                                                  " ended with status " + QByteArray::number(exitStatus) + '\n' +
                                                  Launcher::failureHint.toUtf8() + '\n';
     QCOMPARE(outcome.err, message);
+}
+
+// A replace whose old link the trash cannot take is refused, naming the reason, unless the
+// user gives --no-trash; nothing is deleted for good without it.
+void TestLinksCli::replaceTheTrashCannotTake()
+{
+    TestEnvironment env;
+    env.provision();
+    env.putFile(QStringLiteral("data/Trash"), "not a folder");
+    env.putLinkFile(QStringLiteral("Home"), "\"http://old/\"\r\n");
+    const QStringList add{QStringLiteral("add"), QStringLiteral("--replace"), QStringLiteral("Home"),
+                          QStringLiteral("http://new/")};
+
+    Outcome outcome = runLinks(add);
+    QCOMPARE(outcome.status, 1);
+    QCOMPARE(QString::fromUtf8(outcome.err),
+             QStringLiteral("hopmark-links: Error 444: Cannot move \"Home\" to the trash (%1/Trash: Not a directory); "
+                            "give --no-trash to replace it without keeping the old link\n")
+                 .arg(env.dataHome()));
+    QCOMPARE(env.linkFileBytes(QStringLiteral("Home")), QByteArray("\"http://old/\"\r\n"));
+
+    outcome = runLinks(QStringList{QStringLiteral("--no-trash")} + add);
+    QCOMPARE(outcome.err, QByteArray());
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(env.linkFileBytes(QStringLiteral("Home")), QByteArray("\"http://new/\"\r\n"));
 }
 
 void TestLinksCli::add_data()

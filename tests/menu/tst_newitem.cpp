@@ -40,6 +40,8 @@ private slots:
     void okWritesTheLink_data();
     void okWritesTheLink();
     void okReplacesALinkOfTheSameTitle();
+    void okOverALinkTheTrashCannotTakeAsks_data();
+    void okOverALinkTheTrashCannotTakeAsks();
     void okFailureKeepsTheTexts_data();
     void okFailureKeepsTheTexts();
     void okWithoutTheSetupKeyEndsTheProgram();
@@ -309,6 +311,38 @@ void TestNewItem::okReplacesALinkOfTheSameTitle()
     QVERIFY(QFile::remove(f.env.linkFolder() + QStringLiteral("Home")));
     QVERIFY(f.env.restoreFromTrash(QStringLiteral("Home")));
     QCOMPARE(f.env.linkFileBytes(QStringLiteral("Home")), QByteArray("\"http://old/\"\r\n"));
+}
+
+void TestNewItem::okOverALinkTheTrashCannotTakeAsks_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("No: nothing changes") << false;
+    QTest::newRow("Yes: replaced for good") << true;
+}
+
+// The old link of the title is deleted for good only when the user says so.
+void TestNewItem::okOverALinkTheTrashCannotTakeAsks()
+{
+    QFETCH(bool, yes);
+    ProgramFixture f;
+    f.start();
+    f.env.putFile(QStringLiteral("data/Trash"), "not a folder");
+    f.env.putLinkFile(QStringLiteral("Home"), "\"http://old/\"\r\n");
+    f.seams.yesNo = {yes};
+    NewItem& w = openWindow(f);
+    type(w, QStringLiteral("Home"), QStringLiteral("http://new/"));
+
+    button(w, "OkBTN")->click();
+    settle();
+
+    QCOMPARE_BOX(f.seams, MessageBox::Icon::Exclamation, "Hopmark",
+                 QStringLiteral("Cannot move \"Home\" to the trash (%1/Trash: Not a directory). Delete it for good?")
+                     .arg(f.env.dataHome()));
+    QCOMPARE(f.env.links(), QStringList{"Home"});
+    QCOMPARE(f.env.linkFileBytes(QStringLiteral("Home")),
+             yes ? QByteArray("\"http://new/\"\r\n") : QByteArray("\"http://old/\"\r\n"));
+    // Answered No, the window stays with the user's texts.
+    QCOMPARE(f.loadedNewItem() != nullptr && f.loadedNewItem()->isVisible(), !yes);
 }
 
 void TestNewItem::okFailureKeepsTheTexts_data()
