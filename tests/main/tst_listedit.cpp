@@ -451,6 +451,7 @@ void TestListEdit::aDeleteTheTrashCannotTakeAsks()
     QFETCH(QList<bool>, answers);
     QFETCH(bool, deleted);
     const QString data = m_f->env.dataHome();
+    QVERIFY(QDir().mkpath(data));
     QString reason;
     if (trash == QLatin1String("linked")) {
         QVERIFY(QDir().mkpath(m_f->env.root() + QStringLiteral("/elsewhere")));

@@ -25,6 +25,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -214,17 +215,18 @@ void TestLinks::aTrashThatCannotTakeTheLink()
     env.provision();
     QString folder = env.linkFolder();
     QString data = env.dataHome();
-    TinyDisk disk;
+    std::optional<TinyDisk> disk;
     const QByteArray oldData = qgetenv("XDG_DATA_HOME");
     const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", oldData); });
     if (trash == QLatin1String("full") || trash == QLatin1String("elsewhere")) {
-        if (!disk.mounted())
-            QSKIP(qPrintable(disk.whyNot()));
-        folder = disk.path() + QStringLiteral("/links/");
+        disk.emplace();
+        if (!disk->mounted())
+            QSKIP(qPrintable(disk->whyNot()));
+        folder = disk->path() + QStringLiteral("/links/");
         QVERIFY(QDir().mkpath(folder));
     }
     if (trash == QLatin1String("full")) {
-        data = disk.path() + QStringLiteral("/data");
+        data = disk->path() + QStringLiteral("/data");
         qputenv("XDG_DATA_HOME", QFile::encodeName(data));
         QVERIFY(QDir().mkpath(data + QStringLiteral("/Trash/files")));
         QVERIFY(QDir().mkpath(data + QStringLiteral("/Trash/info")));
@@ -239,7 +241,7 @@ void TestLinks::aTrashThatCannotTakeTheLink()
     const QByteArray old = "\"http://old/\"\r\n";
     writeBytes(folder + QStringLiteral("Home"), old);
     if (trash == QLatin1String("full"))
-        disk.fill();
+        disk->fill();
     reason.replace(QLatin1String("<data>"), data);
     const QString message = QStringLiteral("Cannot move \"Home\" to the trash (%1)").arg(reason);
 
