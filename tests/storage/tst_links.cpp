@@ -345,7 +345,11 @@ void TestLinks::aReplaceKilledAtAnyStepLeavesATitle()
     Links::writeLink(env.linkFolder(), QStringLiteral("Home"), QStringLiteral("http://again/"));
     QCOMPARE(env.links(), QStringList{"Home"});
     QCOMPARE(env.linkFileBytes(QStringLiteral("Home")), QByteArray("\"http://again/\"\r\n"));
-    QCOMPARE(env.trash().value(QStringLiteral("Home")).bytes, QByteArray("\"http://old/\"\r\n"));
+    // The old link is in the trash, once or (kept by the killed replace too) twice.
+    const auto trash = env.trash();
+    QVERIFY(!trash.isEmpty());
+    for (const TestEnvironment::Trashed& entry : trash)
+        QCOMPARE(entry.bytes, QByteArray("\"http://old/\"\r\n"));
 }
 
 void TestLinks::replaceFailsWhole()
