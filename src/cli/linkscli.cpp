@@ -105,7 +105,7 @@ int add(const QStringList& arguments, const Options& options, QTextStream&, QTex
 {
     // A link that could never be opened is refused as opening it would be.
     Links::checkOpenable(arguments[1]);
-    const Links::Existing existing = !options.replace ? Links::Existing::Refuse
+    const Links::Existing existing = !options.replace  ? Links::Existing::Refuse
                                      : options.noTrash ? Links::Existing::Replace
                                                        : Links::Existing::Trash;
     try {

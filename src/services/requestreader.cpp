@@ -69,6 +69,7 @@ bool RequestReader::takeLine()
         return false;
     SingleCopy::Tokens tokens;
     if (SingleCopy::readShowRequest(std::string_view(m_pending.constData(), size_t(end)), tokens))
-        emit showRequested(QByteArray::fromStdString(tokens.startupId), QByteArray::fromStdString(tokens.activationToken));
+        emit showRequested(QByteArray::fromStdString(tokens.startupId),
+                           QByteArray::fromStdString(tokens.activationToken));
     return true;
 }

@@ -32,8 +32,9 @@ QString systemReason(int cause)
 /// The file `path` that the trash cannot take, and why.
 Error notTrashed(const QString& path, const QString& reason)
 {
-    return Error(Error::NotTrashed, QStringLiteral("Cannot move \"%1\" to the trash (%2)")
-                                        .arg(Error::quoted(QFileInfo(path).fileName()), reason));
+    return Error(
+        Error::NotTrashed,
+        QStringLiteral("Cannot move \"%1\" to the trash (%2)").arg(Error::quoted(QFileInfo(path).fileName()), reason));
 }
 
 /// The folder `name` in `parent` (shown as `shown`), made (0700, as the trash's folders are)
@@ -191,10 +192,11 @@ Trash::Trashed place(const QString& path, bool keep)
             throw fileError(path, cause);
         // Another mount of the same file system, a file system without hard links, a file
         // another user owns (protected hard links), a full disk.
-        throw notTrashed(path, cause == EXDEV ? QStringLiteral("the trash is on another file system")
-                                              : systemReason(cause));
+        throw notTrashed(path,
+                         cause == EXDEV ? QStringLiteral("the trash is on another file system") : systemReason(cause));
     }
-    throw notTrashed(path, QDir::toNativeSeparators(QFile::decodeName(trash.folder)) + QStringLiteral(" has no free name"));
+    throw notTrashed(path,
+                     QDir::toNativeSeparators(QFile::decodeName(trash.folder)) + QStringLiteral(" has no free name"));
 }
 
 } // namespace

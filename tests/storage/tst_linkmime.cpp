@@ -136,8 +136,9 @@ void TestLinkMime::putEncodesControlCharacters()
     LinkMime::put(data, QStringLiteral("Beta"), QStringLiteral("http://beta.example/a\r\nb\x1b[2Jc"));
 
     QCOMPARE(data.text(), QStringLiteral("http://beta.example/a%0D%0Ab%1B[2Jc"));
-    const QString mozUrl = QString::fromUtf16(reinterpret_cast<const char16_t*>(data.data(QStringLiteral("text/x-moz-url")).constData()),
-                                              data.data(QStringLiteral("text/x-moz-url")).size() / 2);
+    const QString mozUrl =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(data.data(QStringLiteral("text/x-moz-url")).constData()),
+                           data.data(QStringLiteral("text/x-moz-url")).size() / 2);
     const QStringList lines = mozUrl.split(QLatin1Char('\n'));
     QCOMPARE(lines.size(), 2);
     QVERIFY2(lines.first().startsWith(QStringLiteral("http://beta.example/a%0D%0Ab%1B")), qPrintable(lines.first()));

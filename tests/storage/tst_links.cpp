@@ -198,10 +198,14 @@ void TestLinks::aTrashThatCannotTakeTheLink_data()
     // The reason the message gives: <data> for the data folder.
     QTest::addColumn<QString>("reason");
 
-    QTest::newRow("a file where Trash would be") << "a file" << "<data>/Trash: Not a directory";
-    QTest::newRow("another user's Trash") << "another user's" << "<data>/Trash belongs to another user";
-    QTest::newRow("a full disk") << "full" << "No space left on device";
-    QTest::newRow("another file system") << "elsewhere" << "the trash is on another file system";
+    QTest::newRow("a file where Trash would be") << "a file"
+                                                 << "<data>/Trash: Not a directory";
+    QTest::newRow("another user's Trash") << "another user's"
+                                          << "<data>/Trash belongs to another user";
+    QTest::newRow("a full disk") << "full"
+                                 << "No space left on device";
+    QTest::newRow("another file system") << "elsewhere"
+                                         << "the trash is on another file system";
 }
 
 // Where the trash cannot take a link, nothing is deleted for good unless the caller (the user)
@@ -336,9 +340,8 @@ void TestLinks::aReplaceKilledAtAnyStepLeavesATitle()
     env.provision();
     Links::writeLink(env.linkFolder(), QStringLiteral("Home"), QStringLiteral("http://old/"));
 
-    QVERIFY(killedAt(calls, [&] {
-        Links::writeLink(env.linkFolder(), QStringLiteral("Home"), QStringLiteral("http://new/"));
-    }));
+    QVERIFY(killedAt(
+        calls, [&] { Links::writeLink(env.linkFolder(), QStringLiteral("Home"), QStringLiteral("http://new/")); }));
 
     QCOMPARE(Links::listLinks(env.linkFolder()), QStringList{"Home"});
     QCOMPARE(env.linkFileBytes(QStringLiteral("Home")), QByteArray("\"http://old/\"\r\n"));

@@ -3,8 +3,8 @@
 
 #include <QList>
 
-#include <cstddef>
 #include <csignal>
+#include <cstddef>
 #include <functional>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -29,7 +29,8 @@ inline bool killedAt(const QList<long>& calls, const std::function<void()>& body
         }
         filter.append(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
         const sock_fprog program{static_cast<unsigned short>(filter.size()), filter.data()};
-        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 || ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
+        if (::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0 ||
+            ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) != 0)
             ::_exit(100);
         try {
             body();
