@@ -114,7 +114,12 @@ void SingleInstance::acceptConnections()
 void SingleInstance::requestShow(const QByteArray& startupId, const QByteArray& activationToken)
 {
     const Tokens tokens{startupId, activationToken};
-    if (!m_lastShow.isValid() || m_lastShow.hasExpired(showMomentMs)) {
+    const bool momentOver = !m_lastShow.isValid() || m_lastShow.hasExpired(showMomentMs);
+    // Another start's request that waited for the moment to end comes first, also when this
+    // one arrives before the timer that was to show it.
+    if (momentOver && m_laterTokens)
+        showNow(*m_laterTokens);
+    else if (momentOver) {
         showNow(tokens);
         return;
     }
@@ -127,7 +132,7 @@ void SingleInstance::requestShow(const QByteArray& startupId, const QByteArray& 
         m_laterShow->start(int(std::max<qint64>(0, showMomentMs - m_lastShow.elapsed())));
 }
 
-void SingleInstance::showNow(const Tokens& tokens)
+void SingleInstance::showNow(Tokens tokens)
 {
     m_laterShow->stop();
     m_laterTokens.reset();

@@ -43,7 +43,7 @@ private:
     /// A request read from a connection: emitted at once, unless the window came to the front
     /// only a moment ago.
     void requestShow(const QByteArray& startupId, const QByteArray& activationToken);
-    void showNow(const Tokens& tokens);
+    void showNow(Tokens tokens);
     void stopListening();
     void acceptConnections();
     /// Out of descriptors: the listener rests a while instead of being woken again at once.
