@@ -2,7 +2,6 @@
 #include "textfold.h"
 
 #include <QString>
-#include <QStringIterator>
 
 #include <unicode/ucol.h>
 #include <unicode/ustring.h>
@@ -46,10 +45,7 @@ QString caseFolded(const QString& text)
 QString baseOf(const QString& character)
 {
     QString base;
-    const QString decomposed = character.normalized(QString::NormalizationForm_KD);
-    QStringIterator it(decomposed);
-    while (it.hasNext()) {
-        const char32_t c = it.next();
+    for (const char32_t c : character.normalized(QString::NormalizationForm_KD).toUcs4()) {
         if (QChar::category(c) != QChar::Mark_NonSpacing)
             base += QString::fromUcs4(&c, 1);
     }
@@ -101,10 +97,7 @@ void TextFold::append(QByteArray& out, QStringView text)
     }
     // Composed first, so that a letter and its accent are looked up as the one character they
     // are ("a" and a combining diaeresis as "ä").
-    const QString composed = text.toString().normalized(QString::NormalizationForm_C);
-    QStringIterator it(composed);
-    while (it.hasNext()) {
-        const char32_t c = it.next();
+    for (const char32_t c : text.toString().normalized(QString::NormalizationForm_C).toUcs4()) {
         if (c < 0x80)
             out += foldedAscii(char16_t(c));
         else
