@@ -23,7 +23,7 @@ struct Link {
 const Link someLinks[] = {
     {"Arch Wiki", "https://wiki.archlinux.org/"},
     {"Ärzte ohne Grenzen", "https://www.aerzte-ohne-grenzen.de/"},
-    {"GitHub - bob/qt", "https://github.com/bob/qt"},
+    {"GitHub - bob: qt", "https://github.com/bob/qt"},
     {"Qt bugs: issue 42 by bob", "https://bugreports.qt.io/browse/QTBUG-42"},
     {"r-pipewire - Reddit", "https://www.reddit.com/r/pipewire/"},
     {"Tagesschau – Nachrichten", "https://www.tagesschau.de/"},
@@ -103,7 +103,7 @@ void TestFind::typedWordsFindTheLinkAndEnterOpensIt_data()
     QTest::newRow("another case") << "ARCH wiki" << QStringList{"Arch Wiki"};
     QTest::newRow("words in any order") << "issue bob qt" << QStringList{"Qt bugs: issue 42 by bob"};
     QTest::newRow("a word of the URL") << "archlinux" << QStringList{"Arch Wiki"};
-    QTest::newRow("starts first") << "qt" << QStringList{"Qt bugs: issue 42 by bob", "GitHub - bob/qt"};
+    QTest::newRow("starts first") << "qt" << QStringList{"Qt bugs: issue 42 by bob", "GitHub - bob: qt"};
 }
 
 void TestFind::typedWordsFindTheLinkAndEnterOpensIt()
@@ -149,18 +149,18 @@ void TestFind::keysMoveAndEditInTheField()
     ProgramFixture f;
     startWithLinks(f);
     QTest::keyClicks(f.list(), "bob");
-    QCOMPARE(f.titles(), (QStringList{"GitHub - bob/qt", "Qt bugs: issue 42 by bob"}));
-    QCOMPARE(f.selectedTitle(), QStringLiteral("GitHub - bob/qt"));
+    QCOMPARE(f.titles(), (QStringList{"GitHub - bob: qt", "Qt bugs: issue 42 by bob"}));
+    QCOMPARE(f.selectedTitle(), QStringLiteral("GitHub - bob: qt"));
 
     QLineEdit* field = findField(f);
     QTest::keyClick(field, Qt::Key_Down);
     QCOMPARE(f.selectedTitle(), QStringLiteral("Qt bugs: issue 42 by bob"));
     QTest::keyClick(field, Qt::Key_Up);
-    QCOMPARE(f.selectedTitle(), QStringLiteral("GitHub - bob/qt"));
+    QCOMPARE(f.selectedTitle(), QStringLiteral("GitHub - bob: qt"));
     QTest::keyClick(field, Qt::Key_Backspace);
     QCOMPARE(field->text(), QStringLiteral("bo"));
     // Typing on in the list goes on in the field; Backspace there edits it too.
-    f.select(QStringLiteral("GitHub - bob/qt"));
+    f.select(QStringLiteral("GitHub - bob: qt"));
     QTest::keyClicks(f.list(), "b qt");
     QCOMPARE(field->text(), QStringLiteral("bob qt"));
     QTest::keyClick(f.list(), Qt::Key_Backspace);
@@ -193,7 +193,7 @@ void TestFind::theFieldOpens()
     QCOMPARE(f.titles().size(), qsizetype(std::size(someLinks)));
     // What is typed next goes to the field, "/" too.
     QTest::keyClicks(findField(f), "bob/qt");
-    QCOMPARE(f.titles(), QStringList{"GitHub - bob/qt"});
+    QCOMPARE(f.titles(), QStringList{"GitHub - bob: qt"});
     // The slot the menu's Find calls does the same.
     QTest::keyClick(findField(f), Qt::Key_Escape);
     f.main()->showFind();
@@ -249,7 +249,7 @@ void TestFind::anEmptiedFieldBringsBackTheWholeList()
     QTest::keyClicks(f.list(), "wi");
     QCOMPARE(f.titles().size(), 2); // Arch Wiki, r-pipewire
     QTest::keyClick(findField(f), Qt::Key_Down);
-    QTest::keyClick(findField(f), Qt::Key_Backspace);
+    QTest::keyClick(findField(f), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(findField(f), Qt::Key_Backspace);
     QCOMPARE(f.titles().size(), qsizetype(std::size(someLinks)));
     QCOMPARE(f.selectedTitle(), QStringLiteral("r-pipewire - Reddit"));
@@ -290,7 +290,7 @@ void TestFind::theFolderWatchKeepsTheFindsCurrent()
     QCOMPARE(f.main(), main);
     QCOMPARE(findField(f)->text(), QStringLiteral("arch"));
     // Nothing on disk changed: the finds are only what the list shows.
-    QCOMPARE(f.env.links(), (QStringList{"Arch Wiki", "Debian", "GitHub - bob/qt", "Pacman", "Qt bugs: issue 42 by bob",
+    QCOMPARE(f.env.links(), (QStringList{"Arch Wiki", "Debian", "GitHub - bob: qt", "Pacman", "Qt bugs: issue 42 by bob",
                                          "Tagesschau – Nachrichten", "r-pipewire - Reddit", "Ärzte ohne Grenzen"}));
 }
 
@@ -298,7 +298,7 @@ void TestFind::aTooltipShowsTitleAndUrl()
 {
     ProgramFixture f;
     f.env.provision();
-    const QString longTitle = QStringLiteral("A title far longer than the narrow list can show, <b>with</b> & more");
+    const QString longTitle = QStringLiteral("A title far longer than the narrow list can show, <b>with & more");
     f.env.putLinkFile(longTitle, "\"https://example.org/a/long/path?q=1\"\r\n");
     f.env.putLinkFile("Unreadable", "");
     f.program.showMain();
