@@ -2,7 +2,8 @@
 // Finding links by words, timed inside a running main window: from a key press to the list
 // painted with what the words find, in stores of 1,000, 10,000 and 100,000 links with titles
 // and URLs of realistic length, once the URLs are read. Also the memory the folded URLs take.
-// Prints one line per store: "links first median worst urlMiB" (milliseconds, MiB).
+// Prints one line per store: "links first median worst urlMiB urlSeconds" (milliseconds, MiB,
+// and the seconds from the first paint until the URLs are in).
 //
 // bench_filter [LINKS...] (DISPLAY: a private X server; LC_COLLATE: the language)
 #include "collation.h"
@@ -137,6 +138,7 @@ void measure(int links)
     }
     std::vector<double> times;
     double first = 0;
+    double urlSeconds = 0;
     {
         Program program;
         program.showMain();
@@ -151,6 +153,7 @@ void measure(int links)
         waited.start();
         while (!filter->hasUrls() && waited.elapsed() < 120000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        urlSeconds = double(waited.elapsed()) / 1000.0;
         main->activateWindow();
         list->setFocus();
         settle(200);
@@ -180,7 +183,8 @@ void measure(int links)
     const double urlMiB =
         double(LinkFilter::foldUrls(linkFolderPath(), titles, fold, stop).heldBytes()) / (1024.0 * 1024.0);
     std::sort(times.begin(), times.end());
-    std::printf("%d %.2f %.2f %.2f %.2f\n", links, first, times[times.size() / 2], times.back(), urlMiB);
+    std::printf("%d %.2f %.2f %.2f %.2f %.2f\n", links, first, times[times.size() / 2], times.back(), urlMiB,
+                urlSeconds);
     std::fflush(stdout);
 }
 

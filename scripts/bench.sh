@@ -51,16 +51,16 @@ fi
 # Finding links by words, timed inside the running window (bench/filter.cpp).
 echo
 echo "finding links: a key press to the list painted with the finds (ms), and the folded URLs held (MiB)"
-echo "| links | first key | median key | slowest key | URLs held, MiB | goal |"
-echo "|---|---|---|---|---|---|"
+echo "| links | first key | median key | slowest key | URLs held, MiB | URLs read in, s | goal |"
+echo "|---|---|---|---|---|---|---|"
 env -u WAYLAND_DISPLAY -u QT_LOGGING_RULES -u LC_ALL LC_COLLATE=en_US.UTF-8 DISPLAY="$display" QT_QPA_PLATFORM=xcb \
     XDG_RUNTIME_DIR="$runtimedir" build-bench/bench/bench_filter |
-    while read -r links first median worst held; do
+    while read -r links first median worst held seconds; do
         case $links in
         1000) goal="" ;;
         10000) goal="2 ms" ;;
         100000) goal="16 ms; 8 MiB" ;;
         *) goal="" ;;
         esac
-        printf '| %s | %s | %s | %s | %s | %s |\n' "$links" "$first" "$median" "$worst" "$held" "$goal"
+        printf '| %s | %s | %s | %s | %s | %s | %s |\n' "$links" "$first" "$median" "$worst" "$held" "$seconds" "$goal"
     done
