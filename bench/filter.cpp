@@ -32,12 +32,14 @@
 namespace {
 
 const char* const Words[] = {
-    "github", "reddit", "wiki", "linux", "debian", "arch", "release", "notes", "issue", "pull", "request", "docs",
-    "guide", "how", "to", "install", "configure", "kernel", "audio", "pipewire", "wayland", "window", "manager",
-    "news", "today", "weather", "recipe", "pasta", "bread", "travel", "berlin", "paris", "music", "video", "stream",
-    "forum", "thread", "question", "answer", "python", "rust", "qt", "widgets", "model", "view", "filter", "search",
-    "bookmark", "browser", "firefox", "chromium", "mail", "calendar", "photo", "backup", "server", "cloud", "shop",
-    "Ärzte", "Straße", "café", "résumé", "über", "naïve", "Tagesschau", "Nachrichten", "Zürich", "København"};
+    "github", "reddit",     "wiki",        "linux",   "debian",   "arch",     "release", "notes",     "issue",
+    "pull",   "request",    "docs",        "guide",   "how",      "to",       "install", "configure", "kernel",
+    "audio",  "pipewire",   "wayland",     "window",  "manager",  "news",     "today",   "weather",   "recipe",
+    "pasta",  "bread",      "travel",      "berlin",  "paris",    "music",    "video",   "stream",    "forum",
+    "thread", "question",   "answer",      "python",  "rust",     "qt",       "widgets", "model",     "view",
+    "filter", "search",     "bookmark",    "browser", "firefox",  "chromium", "mail",    "calendar",  "photo",
+    "backup", "server",     "cloud",       "shop",    "Ärzte",    "Straße",   "café",    "résumé",    "über",
+    "naïve",  "Tagesschau", "Nachrichten", "Zürich",  "København"};
 constexpr int WordCount = int(std::size(Words));
 
 /// A title of a few words and a URL of realistic length for link `i`, the same at every run.
@@ -69,7 +71,8 @@ bool makeStore(const QTemporaryDir& dir, int links)
     qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(dir.filePath(QStringLiteral("cache"))));
     SettingsKey settings = SettingsKey::create(Keys::Settings);
-    settings.write({{QStringLiteral("PositionX"), 1200.f}, {QStringLiteral("PositionY"), 300.f},
+    settings.write({{QStringLiteral("PositionX"), 1200.f},
+                    {QStringLiteral("PositionY"), 300.f},
                     {QStringLiteral("Browser"), QStringLiteral("/bin/true")}});
     SettingsKey setup = SettingsKey::create(Keys::WindowsSetup);
     setup.write(QStringLiteral("WinDir"), dir.filePath(QStringLiteral("windows")));
@@ -127,7 +130,8 @@ void settle(int ms)
 }
 
 /// What a user types, key by key: words found in many titles, then in few, corrected.
-const char* const Typing[] = {"git", "\b\b\b", "wiki arch", "\x1b", "reddit pipe", "\x1b", "arzte", "\x1b", "zzz", "\x1b"};
+const char* const Typing[] = {"git",  "\b\b\b", "wiki arch", "\x1b", "reddit pipe",
+                              "\x1b", "arzte",  "\x1b",      "zzz",  "\x1b"};
 
 void measure(int links)
 {
@@ -162,7 +166,10 @@ void measure(int links)
         for (int round = 0; round < 3; ++round) {
             for (const char* keys : Typing) {
                 for (const char* c = keys; *c; ++c) {
-                    const int key = *c == '\b' ? Qt::Key_Backspace : *c == '\x1b' ? Qt::Key_Escape : *c == ' ' ? Qt::Key_Space : Qt::Key_A + (*c - 'a');
+                    const int key = *c == '\b'     ? Qt::Key_Backspace
+                                    : *c == '\x1b' ? Qt::Key_Escape
+                                    : *c == ' '    ? Qt::Key_Space
+                                                   : Qt::Key_A + (*c - 'a');
                     const QString text = *c == '\x1b' ? QString() : QString(QLatin1Char(*c));
                     const double ms = pressUntilPainted(list, counter, key, text);
                     if (*c == '\x1b')

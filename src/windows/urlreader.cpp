@@ -29,7 +29,8 @@ void UrlReader::read(const QString& folder, const QStringList& titles)
         ThreadPriority::giveWay();
         TextFold fold(Collation::fromEnvironment());
         auto foldedTitles = std::make_shared<const LinkFilter::FoldedTexts>(LinkFilter::foldTitles(titles, fold));
-        auto foldedUrls = std::make_shared<const LinkFilter::FoldedTexts>(LinkFilter::foldUrls(folder, titles, fold, m_stop));
+        auto foldedUrls =
+            std::make_shared<const LinkFilter::FoldedTexts>(LinkFilter::foldUrls(folder, titles, fold, m_stop));
         if (m_stop)
             return;
         // Delivered on the window's thread, unless this reader is gone by then.

@@ -96,8 +96,7 @@ void TestFind::typedWordsFindTheLinkAndEnterOpensIt_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QStringList>("found");
-    QTest::newRow("a word from the middle of a title")
-        << "pipewire" << QStringList{"r-pipewire - Reddit"};
+    QTest::newRow("a word from the middle of a title") << "pipewire" << QStringList{"r-pipewire - Reddit"};
     QTest::newRow("after a dash") << "nachrichten" << QStringList{"Tagesschau – Nachrichten"};
     QTest::newRow("without the accent") << "arz" << QStringList{"Ärzte ohne Grenzen"};
     QTest::newRow("another case") << "ARCH wiki" << QStringList{"Arch Wiki"};
@@ -290,8 +289,9 @@ void TestFind::theFolderWatchKeepsTheFindsCurrent()
     QCOMPARE(f.main(), main);
     QCOMPARE(findField(f)->text(), QStringLiteral("arch"));
     // Nothing on disk changed: the finds are only what the list shows.
-    QCOMPARE(f.env.links(), (QStringList{"Arch Wiki", "Debian", "GitHub - bob: qt", "Pacman", "Qt bugs: issue 42 by bob",
-                                         "Tagesschau – Nachrichten", "r-pipewire - Reddit", "Ärzte ohne Grenzen"}));
+    QCOMPARE(f.env.links(),
+             (QStringList{"Arch Wiki", "Debian", "GitHub - bob: qt", "Pacman", "Qt bugs: issue 42 by bob",
+                          "Tagesschau – Nachrichten", "r-pipewire - Reddit", "Ärzte ohne Grenzen"}));
 }
 
 void TestFind::aTooltipShowsTitleAndUrl()

@@ -22,8 +22,8 @@ Links someLinks()
              "Wiki of the arch"},
             {"https://wiki.archlinux.org/", "https://www.aerzte-ohne-grenzen.de/", "https://github.com/bob/qt",
              "https://github.com/qt/qtbase/issues/7", "https://bugreports.qt.io/browse/QTBUG-42",
-             "https://www.reddit.com/r/pipewire/", "https://www.tagesschau.de/", "https://de.wikipedia.org/wiki/Stra%C3%9Fe",
-             "https://example.org/%FF"}};
+             "https://www.reddit.com/r/pipewire/", "https://www.tagesschau.de/",
+             "https://de.wikipedia.org/wiki/Stra%C3%9Fe", "https://example.org/%FF"}};
 }
 
 QStringList titlesOf(const std::vector<uint32_t>& rows, const QStringList& titles)
@@ -70,11 +70,21 @@ void TestLinkFilter::foldsAsTheLanguageDoes_data()
     QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("folded");
-    QTest::newRow("ASCII loses its case") << "C" << "ARCH Wiki 42" << "arch wiki 42";
-    QTest::newRow("accents go, root") << "C" << "Ärzte Café" << "arzte cafe";
-    QTest::newRow("German") << "de_DE" << "Ärzte" << "arzte";
-    QTest::newRow("Swedish keeps ä apart") << "sv_SE" << "Ärzte" << "ärzte";
-    QTest::newRow("sharp s") << "de_DE" << "STRASSE Straße" << "strasse strasse";
+    QTest::newRow("ASCII loses its case") << "C"
+                                          << "ARCH Wiki 42"
+                                          << "arch wiki 42";
+    QTest::newRow("accents go, root") << "C"
+                                      << "Ärzte Café"
+                                      << "arzte cafe";
+    QTest::newRow("German") << "de_DE"
+                            << "Ärzte"
+                            << "arzte";
+    QTest::newRow("Swedish keeps ä apart") << "sv_SE"
+                                           << "Ärzte"
+                                           << "ärzte";
+    QTest::newRow("sharp s") << "de_DE"
+                             << "STRASSE Straße"
+                             << "strasse strasse";
     QTest::newRow("decomposed accent") << "C" << QString("A\u0308rzte") << "arzte";
     QTest::newRow("ligature") << "C" << QString("\uFB01le") << "file";
     QTest::newRow("soft hyphen ignored") << "C" << QString("pipe\u00ADwire") << "pipewire";
@@ -99,15 +109,17 @@ void TestLinkFilter::findsEveryWordInTitleOrUrl_data()
     QTest::newRow("after a dash") << "nachrichten" << QStringList{"Tagesschau – Nachrichten"};
     QTest::newRow("without the accent") << "arz" << QStringList{"Ärzte ohne Grenzen"};
     QTest::newRow("other case, two words") << "ARCH wiki" << QStringList{"Arch Wiki", "Wiki of the arch"};
-    QTest::newRow("words in any order")
-        << "bob qt issue" << QStringList{"GitHub - qt/qtbase: Bob's issue", "Qt bugs: issue 42 by bob"};
+    QTest::newRow("words in any order") << "bob qt issue"
+                                        << QStringList{"GitHub - qt/qtbase: Bob's issue", "Qt bugs: issue 42 by bob"};
     QTest::newRow("a word of the URL only") << "archlinux" << QStringList{"Arch Wiki"};
     QTest::newRow("title starts, then a word starts, then the rest")
         << "wiki" << QStringList{"Wiki of the arch", "Arch Wiki", "Straße"};
-    QTest::newRow("inside a word is the rest") << "ithub" << QStringList{"GitHub - bob/qt", "GitHub - qt/qtbase: Bob's issue"};
+    QTest::newRow("inside a word is the rest")
+        << "ithub" << QStringList{"GitHub - bob/qt", "GitHub - qt/qtbase: Bob's issue"};
     QTest::newRow("a percent-encoded URL is searched decoded") << "straße" << QStringList{"Straße"};
     QTest::newRow("bytes that are no text stay encoded") << "%ff" << QStringList{"Wiki of the arch"};
-    QTest::newRow("the typed phrase starts the title") << "github - b" << QStringList{"GitHub - bob/qt", "GitHub - qt/qtbase: Bob's issue"};
+    QTest::newRow("the typed phrase starts the title")
+        << "github - b" << QStringList{"GitHub - bob/qt", "GitHub - qt/qtbase: Bob's issue"};
     QTest::newRow("nothing") << "arch zebra" << QStringList{};
     QTest::newRow("blanks only: no words") << "   " << QStringList{};
 }
@@ -153,7 +165,8 @@ void TestLinkFilter::moreLettersSearchOnlyTheFindsBefore()
     const LinkFilter::Found broad = LinkFilter::find(LinkFilter::query(u"i", fold), titles, {});
     const LinkFilter::Query narrower = LinkFilter::query(u"issue", fold);
     const LinkFilter::Found narrow = LinkFilter::find(narrower, titles, {}, &broad.rows);
-    QCOMPARE(titlesOf(narrow.shown, links.titles), titlesOf(LinkFilter::find(narrower, titles, {}).shown, links.titles));
+    QCOMPARE(titlesOf(narrow.shown, links.titles),
+             titlesOf(LinkFilter::find(narrower, titles, {}).shown, links.titles));
 }
 
 void TestLinkFilter::aNarrowerQueryIsKnown_data()
@@ -161,11 +174,16 @@ void TestLinkFilter::aNarrowerQueryIsKnown_data()
     QTest::addColumn<QString>("before");
     QTest::addColumn<QString>("now");
     QTest::addColumn<bool>("narrows");
-    QTest::newRow("a letter more") << "arc" << "arch" << true;
-    QTest::newRow("a word more") << "arch" << "arch wiki" << true;
-    QTest::newRow("a word longer, in another order") << "wi arch" << "arch wiki" << true;
-    QTest::newRow("a letter less") << "arch" << "arc" << false;
-    QTest::newRow("another word") << "arch" << "wiki" << false;
+    QTest::newRow("a letter more") << "arc"
+                                   << "arch" << true;
+    QTest::newRow("a word more") << "arch"
+                                 << "arch wiki" << true;
+    QTest::newRow("a word longer, in another order") << "wi arch"
+                                                     << "arch wiki" << true;
+    QTest::newRow("a letter less") << "arch"
+                                   << "arc" << false;
+    QTest::newRow("another word") << "arch"
+                                  << "wiki" << false;
 }
 
 void TestLinkFilter::aNarrowerQueryIsKnown()
