@@ -22,6 +22,7 @@
 #include <QKeyEvent>
 #include <QListView>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -104,7 +105,7 @@ protected:
 };
 
 /// Presses and releases `key` in the widget with the keyboard focus, and waits until the list
-/// is painted: the milliseconds between.
+/// (or, where the finds stay the same, the field) is painted: the milliseconds between.
 double pressUntilPainted(QListView* list, PaintCounter& counter, int key, const QString& text)
 {
     QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : list;
@@ -121,12 +122,15 @@ double pressUntilPainted(QListView* list, PaintCounter& counter, int key, const 
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
-void settle(int ms)
+/// Lets the event loop run, without spinning, until `done` or `ms` have passed.
+template <typename Done> void waitUntil(Done done, int ms)
 {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QTimer tick;
+    tick.start(5);
+    while (!done() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 }
 
 /// What a user types, key by key: words found in many titles, then in few, corrected.
@@ -149,20 +153,19 @@ void measure(int links)
         Main* main = program.loadedMain();
         if (!main)
             return;
-        while (!(main->windowHandle() && main->windowHandle()->isExposed()))
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        waitUntil([main] { return main->windowHandle() && main->windowHandle()->isExposed(); }, 10000);
         auto* list = main->findChild<QListView*>(QStringLiteral("Hopmarks"));
         auto* filter = qobject_cast<TitleFilter*>(list->model());
         QElapsedTimer waited;
         waited.start();
-        while (!filter->hasUrls() && waited.elapsed() < 120000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        waitUntil([filter] { return filter->hasUrls(); }, 300000);
         urlSeconds = double(waited.elapsed()) / 1000.0;
         main->activateWindow();
         list->setFocus();
-        settle(200);
+        waitUntil([] { return false; }, 200);
         PaintCounter counter;
         list->viewport()->installEventFilter(&counter);
+        bool counting = false;
         for (int round = 0; round < 3; ++round) {
             for (const char* keys : Typing) {
                 for (const char* c = keys; *c; ++c) {
@@ -172,6 +175,14 @@ void measure(int links)
                                                    : Qt::Key_A + (*c - 'a');
                     const QString text = *c == '\x1b' ? QString() : QString(QLatin1Char(*c));
                     const double ms = pressUntilPainted(list, counter, key, text);
+                    // The field is there from the first key on; where the finds stay the same
+                    // (a blank typed), only the field is painted.
+                    if (auto* field = main->findChild<QWidget*>(QStringLiteral("txtFind")); field && !counting) {
+                        field->installEventFilter(&counter);
+                        counting = true;
+                    }
+                    if (qEnvironmentVariableIsSet("BENCH_FILTER_KEYS"))
+                        std::fprintf(stderr, "%c %.2f\n", *c < ' ' ? '^' : *c, ms);
                     if (*c == '\x1b')
                         continue; // the whole list back: not a find
                     if (c == keys && keys == Typing[0] && round == 0)

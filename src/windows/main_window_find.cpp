@@ -117,6 +117,9 @@ void Main::placeFind()
 void Main::readUrls()
 {
     m_urls->read(m_folder, m_titles->titles());
+    // While the user looks at the list: the first key then finds as fast as the next.
+    m_filter->prepare();
+    txtFind->ensurePolished();
 }
 
 void Main::selectRow(const QModelIndex& index, QAbstractItemView::ScrollHint hint)

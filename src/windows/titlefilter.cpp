@@ -19,10 +19,15 @@ TitleFilter::TitleFilter(TitleModel* titles, QObject* parent) : QAbstractProxyMo
 
 TitleFilter::~TitleFilter() = default;
 
-bool TitleFilter::setFilterText(const QString& typed)
+void TitleFilter::prepare()
 {
     if (!m_fold)
         m_fold = std::make_unique<TextFold>(Collation::fromEnvironment());
+}
+
+bool TitleFilter::setFilterText(const QString& typed)
+{
+    prepare();
     LinkFilter::Query query = LinkFilter::query(typed, *m_fold);
     if (query.words == m_query.words && (m_found.has_value() != query.isEmpty()))
         return false;

@@ -28,6 +28,9 @@ public:
 
     /// The folder the links' files are in, for the tooltips.
     void setFolder(const QString& folder) { m_folder = folder; }
+    /// Makes ready what the first words need (the language's collation), so that they are found
+    /// as fast as the next ones.
+    void prepare();
     /// Shows only the links that hold every word of `typed`; no words: every link. Whether the
     /// rows changed: the same words again (a blank more) change nothing.
     bool setFilterText(const QString& typed);
