@@ -8,7 +8,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
-#include <cctype>
+#include <cstring>
 
 namespace LinkFilter {
 
@@ -30,24 +30,76 @@ char32_t characterBefore(std::string_view text, size_t end)
     return c;
 }
 
+bool isAsciiWordCharacter(uchar c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z');
+}
+
 bool startsWord(std::string_view text, size_t at)
 {
     if (at == 0)
         return true;
-    const char32_t before = characterBefore(text, at);
+    const auto before = uchar(text[at - 1]);
     if (before < 0x80)
-        return !std::isalnum(int(before));
-    return !QChar::isLetterOrNumber(before);
+        return !isAsciiWordCharacter(before);
+    return !QChar::isLetterOrNumber(characterBefore(text, at));
+}
+
+/// A word to find, with the place of its least common byte: the word is looked for where that
+/// byte is, found by memchr, which skips the text many bytes at a time. Searching for the first
+/// byte instead stops at every "a" of "arzte" in 100,000 titles and URLs.
+struct Needle {
+    explicit Needle(std::string_view text) : word(text)
+    {
+        // Bytes from the most common in titles and URLs to the least; others (a byte of a
+        // character outside ASCII) are rarer still.
+        static constexpr std::string_view common = "/.e:taoi-nsrhlcdpmugw1f0b2y3v4k5967x8jqz";
+        size_t rarest = 0;
+        for (size_t i = 0; i < word.size(); ++i) {
+            const size_t rank = common.find(word[i]);
+            if (rank == std::string_view::npos) {
+                rare = i;
+                return;
+            }
+            if (rank >= rarest) {
+                rarest = rank;
+                rare = i;
+            }
+        }
+    }
+
+    std::string_view word;
+    size_t rare = 0;
+};
+
+/// Where `needle` is in `text`, from `from` on.
+size_t findIn(std::string_view text, const Needle& needle, size_t from = 0)
+{
+    const std::string_view word = needle.word;
+    if (word.size() > text.size())
+        return std::string_view::npos;
+    const char* const begin = text.data();
+    const char* const last = begin + (text.size() - word.size()); // the last place the word can start
+    for (const char* at = begin + from; at <= last;) {
+        const void* hit = std::memchr(at + needle.rare, word[needle.rare], size_t(last - at) + 1);
+        if (!hit)
+            return std::string_view::npos;
+        at = static_cast<const char*>(hit) - needle.rare;
+        if (std::memcmp(at, word.data(), word.size()) == 0)
+            return size_t(at - begin);
+        ++at;
+    }
+    return std::string_view::npos;
 }
 
 /// Whether `word` is found at the start of a word of `title`, looking on from `from`, where it is.
-bool foundAtWordStart(std::string_view title, std::string_view word, size_t from)
+bool foundAtWordStart(std::string_view title, const Needle& word, size_t from)
 {
     // A word that starts with a sign ("-", "#") starts a word wherever it stands.
-    const auto first = uchar(word.front());
-    if (first < 0x80 && !std::isalnum(first))
+    const auto first = uchar(word.word.front());
+    if (first < 0x80 && !isAsciiWordCharacter(first))
         return true;
-    for (size_t at = from; at != std::string_view::npos; at = title.find(word, at + 1)) {
+    for (size_t at = from; at != std::string_view::npos; at = findIn(title, word, at + 1)) {
         if (startsWord(title, at))
             return true;
     }
@@ -109,23 +161,27 @@ Query query(QStringView typed, TextFold& fold)
 Found find(const Query& query, const FoldedTexts& titles, const FoldedTexts& urls, const std::vector<uint32_t>* within)
 {
     const bool withUrls = urls.size() == titles.size();
-    std::vector<std::string_view> words;
+    std::vector<Needle> words;
     for (const QByteArray& word : query.words)
-        words.emplace_back(word.constData(), size_t(word.size()));
+        words.emplace_back(std::string_view(word.constData(), size_t(word.size())));
     const std::string_view phrase(query.phrase.constData(), size_t(query.phrase.size()));
 
+    const size_t most = within ? within->size() : size_t(titles.size());
     std::vector<uint32_t> groups[3];
+    for (std::vector<uint32_t>& group : groups)
+        group.reserve(most / 4);
     Found found;
+    found.rows.reserve(most / 2);
     const auto visit = [&](uint32_t row) {
         const std::string_view title = titles.at(row);
         int group = 1;
         if (title.starts_with(phrase)) {
             group = 0;
         } else {
-            for (const std::string_view word : words) {
-                const size_t at = title.find(word);
+            for (const Needle& word : words) {
+                const size_t at = findIn(title, word);
                 if (at == std::string_view::npos) {
-                    if (!withUrls || urls.at(row).find(word) == std::string_view::npos)
+                    if (!withUrls || findIn(urls.at(row), word) == std::string_view::npos)
                         return;
                     group = 2;
                 } else if (group == 1 && !foundAtWordStart(title, word, at)) {
