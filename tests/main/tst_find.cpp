@@ -48,7 +48,7 @@ TitleFilter* filterOf(const ProgramFixture& f)
 /// Starts the program with the links, and waits until their URLs are read.
 void startWithLinks(ProgramFixture& f)
 {
-    f.env.provision(1200, 300, QStringLiteral("/usr/bin/browser"));
+    f.env.provision(1200, 300, f.browser());
     putLinks(f);
     f.program.showMain();
     QVERIFY(f.main());
