@@ -102,7 +102,9 @@ void TestMain::theWindowIsASmallBorderlessToolWindow()
 
     QCOMPARE(main->objectName(), QStringLiteral("Main"));
     QCOMPARE(main->size(), QSize(169, 124));
-    QCOMPARE(main->minimumSize(), main->maximumSize());
+    // Never smaller than its first size; larger through its corner or the window manager.
+    QCOMPARE(main->minimumSize(), QSize(169, 124));
+    QVERIFY(main->maximumSize().width() > 169 && main->maximumSize().height() > 124);
     const Qt::WindowFlags flags = main->windowFlags();
     QVERIFY(flags.testFlag(Qt::FramelessWindowHint));
     QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
