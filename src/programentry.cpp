@@ -28,6 +28,8 @@ int hopmark_run_program(int argc, char* argv[], SingleCopy::Start* start)
     QApplication app(argc, argv);
     StartupStamps::stamp("application");
     Startup::setUpApplication();
+    // Before the first window asks for a font, and long before the application object goes.
+    fonts.wait();
     StartupStamps::stamp("set-up");
 
     // This copy answers later starts.

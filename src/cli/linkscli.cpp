@@ -30,7 +30,14 @@ struct Options {
     bool nulSeparated = false;
     bool replace = false;
     std::optional<QString> browser; // --set
+    bool noTrash = false;
 };
+
+/// What a book's import does with a page over a link the trash cannot take.
+Books::ForGood forGood(const Options& options)
+{
+    return [noTrash = options.noTrash](const Error&) { return noTrash; };
+}
 
 /// The file name that stands for standard input or output, as for every Unix tool.
 const QString standardStream = QStringLiteral("-");
@@ -52,7 +59,9 @@ int list(const QStringList&, const Options& options, QTextStream& out, QTextStre
 
 int url(const QStringList& arguments, const Options&, QTextStream& out, QTextStream&)
 {
-    out << Links::readLinkUrl(linkFolderPath(), arguments[0]) << '\n';
+    // A link another program wrote can hold a line end or an escape sequence: never raw on
+    // a terminal.
+    out << Links::textUrl(Links::readLinkUrl(linkFolderPath(), arguments[0])) << '\n';
     return LinksCli::Done;
 }
 
@@ -98,9 +107,11 @@ int add(const QStringList& arguments, const Options& options, QTextStream&, QTex
     // is no link; a host name alone gets https://.
     Links::checkOpenable(arguments[1]);
     const QString url = Bookmarks::openableUrl(arguments[1]);
+    const Links::Existing existing = !options.replace  ? Links::Existing::Refuse
+                                     : options.noTrash ? Links::Existing::Replace
+                                                       : Links::Existing::Trash;
     try {
-        Links::writeLink(linkFolderPath(), arguments[0], url,
-                         options.replace ? Links::Existing::Trash : Links::Existing::Refuse);
+        Links::writeLink(linkFolderPath(), arguments[0], url, existing);
     } catch (const Error& error) {
         if (error.number() != Error::FileAlreadyExists)
             throw;
@@ -128,7 +139,7 @@ QByteArray readStandardInput()
 }
 
 /// The import of what came on standard input: a bookmark file or a book, as its content says.
-int importStandardInput(QTextStream& out, QTextStream& err)
+int importStandardInput(const Options& options, QTextStream& out, QTextStream& err)
 {
     const QString name = QStringLiteral("standard input");
     QByteArray bytes = readStandardInput();
@@ -143,7 +154,7 @@ int importStandardInput(QTextStream& out, QTextStream& err)
     for (int i = 0; i < Books::fieldCount; ++i)
         fields << reader.readField();
     Books::ImportSummary summary;
-    if (Books::importPages(fields, &summary) == Books::ImportOutcome::NotABook) {
+    if (Books::importPages(fields, &summary, forGood(options)) == Books::ImportOutcome::NotABook) {
         err << program << ": " << name << " is empty or not a valid book!\n";
         return LinksCli::Failed;
     }
@@ -151,17 +162,17 @@ int importStandardInput(QTextStream& out, QTextStream& err)
     return LinksCli::Done;
 }
 
-int import(const QStringList& arguments, const Options&, QTextStream& out, QTextStream& err)
+int import(const QStringList& arguments, const Options& options, QTextStream& out, QTextStream& err)
 {
     const QString& file = arguments[0];
     if (file == standardStream)
-        return importStandardInput(out, err);
+        return importStandardInput(options, out, err);
     if (Bookmarks::isBookmarkFile(file)) {
         out << Bookmarks::importBookmarks(file, linkFolderPath()).text() << '\n';
         return LinksCli::Done;
     }
     Books::ImportSummary summary;
-    if (Books::importBook(file, &summary) == Books::ImportOutcome::NotABook) {
+    if (Books::importBook(file, &summary, forGood(options)) == Books::ImportOutcome::NotABook) {
         err << program << ": " << Error::quoted(file) << " is empty or not a valid book!\n";
         return LinksCli::Failed;
     }
@@ -258,6 +269,10 @@ int LinksCli::run(const QStringList& arguments, QTextStream& out, QTextStream& e
                                                 "name browser prints (firefox-esr.desktop) or any program."),
                                  QStringLiteral("NAME-OR-PROGRAM"));
     parser.addOption(set);
+    const QCommandLineOption noTrash(QStringLiteral("no-trash"),
+                                     QStringLiteral("add --replace, import: where the trash cannot take an old link, "
+                                                    "replace it all the same, deleting it for good."));
+    parser.addOption(noTrash);
     // Not addHelpOption(): its --help-all would offer Qt's options of a program with windows.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Displays this help."));
     parser.addOption(help);
@@ -288,14 +303,21 @@ int LinksCli::run(const QStringList& arguments, QTextStream& out, QTextStream& e
         return usage(err, QStringLiteral("--replace goes with add only"));
     if (parser.isSet(set) && command->run != browserCommand)
         return usage(err, QStringLiteral("--set goes with browser only"));
+    if (parser.isSet(noTrash) && !(command->run == add && parser.isSet(replace)) && command->run != import)
+        return usage(err, QStringLiteral("--no-trash goes with add --replace and import only"));
 
     try {
         const std::optional<QString> browserValue =
             parser.isSet(set) ? std::optional<QString>(parser.value(set)) : std::nullopt;
-        return command->run(words, Options{parser.isSet(nul), parser.isSet(replace), browserValue}, out, err);
+        return command->run(words, Options{parser.isSet(nul), parser.isSet(replace), browserValue, parser.isSet(noTrash)},
+                            out, err);
     } catch (const Error& error) {
+        // A replace whose old link the trash cannot take is refused; the user may choose otherwise.
+        const QString advice = error.number() == Error::NotTrashed
+                                   ? QStringLiteral("; give --no-trash to replace it without keeping the old link")
+                                   : QString();
         out.flush();
-        err << program << ": Error " << error.number() << ": " << error.description() << '\n';
+        err << program << ": Error " << error.number() << ": " << error.description() << advice << '\n';
         return Failed;
     }
 }

@@ -34,12 +34,15 @@ RequestReader::~RequestReader()
 
 void RequestReader::readRequests()
 {
-    char buffer[256];
+    // Never more than a line's length in all: a connection costs the event loop no more than
+    // that, however much its peer sends.
+    char buffer[maxLine + 1];
     for (;;) {
-        const ssize_t got = ::recv(m_fd, buffer, sizeof buffer, 0);
+        const ssize_t got = ::recv(m_fd, buffer, size_t(maxLine + 1 - m_pending.size()), 0);
         if (got > 0) {
             m_pending.append(buffer, got);
-            takeLines();
+            if (takeLine())
+                break;
             if (m_pending.size() <= maxLine)
                 continue;
         } else if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
@@ -48,9 +51,9 @@ void RequestReader::readRequests()
             continue;
         }
         // The other end closed, failed, or sent no request.
-        drop();
-        return;
+        break;
     }
+    drop();
 }
 
 void RequestReader::drop()
@@ -59,14 +62,14 @@ void RequestReader::drop()
     deleteLater();
 }
 
-void RequestReader::takeLines()
+bool RequestReader::takeLine()
 {
-    for (qsizetype end = m_pending.indexOf('\n'); end >= 0; end = m_pending.indexOf('\n')) {
-        const QByteArray line = m_pending.first(end);
-        m_pending.remove(0, end + 1);
-        SingleCopy::Tokens tokens;
-        if (SingleCopy::readShowRequest(std::string_view(line.constData(), size_t(line.size())), tokens))
-            emit showRequested(QByteArray::fromStdString(tokens.startupId),
-                               QByteArray::fromStdString(tokens.activationToken));
-    }
+    const qsizetype end = m_pending.indexOf('\n');
+    if (end < 0)
+        return false;
+    SingleCopy::Tokens tokens;
+    if (SingleCopy::readShowRequest(std::string_view(m_pending.constData(), size_t(end)), tokens))
+        emit showRequested(QByteArray::fromStdString(tokens.startupId),
+                           QByteArray::fromStdString(tokens.activationToken));
+    return true;
 }

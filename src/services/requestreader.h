@@ -6,9 +6,10 @@
 
 class QSocketNotifier;
 
-/// One later start's connection to the running copy: reads its requests, line by line, and
-/// goes away when the other end closes, or when it stays idle: a later start sends its
-/// request at once, and a connection that sends nothing must not keep its descriptor.
+/// One later start's connection to the running copy: reads its one request line and goes
+/// away then, when the other end closes, or when it stays idle: a later start sends its
+/// request at once, and a connection that sends nothing must not keep its descriptor. What
+/// follows the first line is never read, so that no peer can keep the copy busy.
 class RequestReader : public QObject {
     Q_OBJECT
 public:
@@ -16,14 +17,16 @@ public:
     RequestReader(int fd, QObject* parent);
     ~RequestReader() override;
 
-    /// Reads what has arrived; at the end of the connection this reader deletes itself.
+    /// Reads what has arrived, at most one line's worth; once the line is read, at the end of
+    /// the connection, or past a line's length, this reader deletes itself.
     void readRequests();
 
 signals:
     void showRequested(const QByteArray& startupId, const QByteArray& activationToken);
 
 private:
-    void takeLines();
+    /// Emits the request once its line is whole; true then.
+    bool takeLine();
     void drop();
 
     int m_fd;

@@ -33,12 +33,29 @@ std::string environment(const char* name)
     return value ? value : "";
 }
 
+/// An X display's name as one display has it, whichever way it is spelt: ":7", ":7.0",
+/// "unix:7" and "unix/:7.1" are all ":7" (the local display 7; the screen is only where a
+/// window opens). A name with another host keeps its host.
+std::string sameDisplay(std::string display)
+{
+    const size_t colon = display.rfind(':');
+    if (colon == std::string::npos)
+        return display;
+    std::string host = display.substr(0, colon);
+    if (host.starts_with("unix/"))
+        host.erase(0, 5);
+    if (host == "unix")
+        host.clear();
+    const std::string number = display.substr(colon + 1, display.find('.', colon + 1) - (colon + 1));
+    return host + ':' + number;
+}
+
 /// The display's name as part of a file name: anything but ASCII letters, digits and ":._-"
 /// becomes "_", so that it never reaches outside the folder nor breaks the name apart.
 std::string displayName()
 {
     // DISPLAY first: a Wayland session with XWayland has both, and runs the program on X11.
-    std::string display = environment("DISPLAY");
+    std::string display = sameDisplay(environment("DISPLAY"));
     if (display.empty())
         display = environment("WAYLAND_DISPLAY");
     for (char& c : display) {

@@ -9,6 +9,7 @@
 #include <QTextStream>
 #include <QTimer>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
@@ -20,6 +21,11 @@ namespace {
 
 // Long enough for the idle connections that filled the descriptor table to be dropped.
 constexpr int pauseMs = 250;
+// Connections taken per wake-up: the rest wait in the queue while the event loop runs on, so
+// that a flood of them never holds it for longer than a frame.
+constexpr int acceptsPerWakeUp = 16;
+// Show requests this close together are one: the window comes to the front once.
+constexpr int showMomentMs = 500;
 
 } // namespace
 
@@ -59,6 +65,12 @@ void SingleInstance::listen()
     m_fd = fd;
     m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &SingleInstance::acceptConnections);
+    m_laterShow = new QTimer(this);
+    m_laterShow->setSingleShot(true);
+    connect(m_laterShow, &QTimer::timeout, this, [this] {
+        if (m_laterTokens)
+            showNow(*m_laterTokens);
+    });
     m_pause = new QTimer(this);
     m_pause->setSingleShot(true);
     m_pause->setInterval(pauseMs);
@@ -79,7 +91,7 @@ void SingleInstance::stopListening()
 
 void SingleInstance::acceptConnections()
 {
-    for (;;) {
+    for (int taken = 0; taken < acceptsPerWakeUp; ++taken) {
         const int client = ::accept4(m_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (client < 0) {
             // The connection stays queued and the notifier would fire again at once.
@@ -93,10 +105,40 @@ void SingleInstance::acceptConnections()
             continue;
         }
         auto* reader = new RequestReader(client, this);
-        connect(reader, &RequestReader::showRequested, this, &SingleInstance::showRequested);
+        connect(reader, &RequestReader::showRequested, this, &SingleInstance::requestShow);
         // The request may have arrived with the connection.
         reader->readRequests();
     }
+}
+
+void SingleInstance::requestShow(const QByteArray& startupId, const QByteArray& activationToken)
+{
+    const Tokens tokens{startupId, activationToken};
+    const bool momentOver = !m_lastShow.isValid() || m_lastShow.hasExpired(showMomentMs);
+    // Another start's request that waited for the moment to end comes first, also when this
+    // one arrives before the timer that was to show it.
+    if (momentOver && m_laterTokens)
+        showNow(*m_laterTokens);
+    else if (momentOver) {
+        showNow(tokens);
+        return;
+    }
+    // The same request again within the moment is a repeat. Another start's (other tokens)
+    // is served once the moment is over, with the latest tokens.
+    if (tokens == m_shownTokens)
+        return;
+    m_laterTokens = tokens;
+    if (!m_laterShow->isActive())
+        m_laterShow->start(int(std::max<qint64>(0, showMomentMs - m_lastShow.elapsed())));
+}
+
+void SingleInstance::showNow(Tokens tokens)
+{
+    m_laterShow->stop();
+    m_laterTokens.reset();
+    m_lastShow.start();
+    m_shownTokens = tokens;
+    emit showRequested(tokens.startupId, tokens.activationToken);
 }
 
 void SingleInstance::pause()

@@ -1,8 +1,12 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QByteArray>
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
+
+#include <optional>
 
 class QSocketNotifier;
 class QTimer;
@@ -26,10 +30,20 @@ public:
 
 signals:
     /// A later start asked for the window, with the start-up tokens its desktop gave it
-    /// (empty where none).
+    /// (empty where none). Requests within a moment of the last one are one: the same again
+    /// is passed over, another start's is emitted when the moment is over.
     void showRequested(const QByteArray& startupId, const QByteArray& activationToken);
 
 private:
+    struct Tokens {
+        QByteArray startupId;
+        QByteArray activationToken;
+        bool operator==(const Tokens&) const = default;
+    };
+    /// A request read from a connection: emitted at once, unless the window came to the front
+    /// only a moment ago.
+    void requestShow(const QByteArray& startupId, const QByteArray& activationToken);
+    void showNow(Tokens tokens);
     void stopListening();
     void acceptConnections();
     /// Out of descriptors: the listener rests a while instead of being woken again at once.
@@ -39,4 +53,8 @@ private:
     int m_fd = -1;
     QSocketNotifier* m_notifier = nullptr;
     QTimer* m_pause = nullptr;
+    QElapsedTimer m_lastShow;
+    Tokens m_shownTokens;
+    std::optional<Tokens> m_laterTokens;
+    QTimer* m_laterShow = nullptr;
 };

@@ -39,24 +39,43 @@ QStringList readBook(const QString& path)
     return Records::readFile(path, fieldCount);
 }
 
+namespace {
+
+/// Where the links an import replaced went: " (the old link is in the trash)".
+QString whereReplaced(const ImportSummary& summary)
+{
+    qsizetype forGood = 0;
+    for (const Links::Change& change : summary.changes)
+        forGood += !change.oldTitle.isEmpty() && !change.trashed ? 1 : 0;
+    const bool one = summary.replaced == 1;
+    if (summary.replaced == 0)
+        return QString();
+    if (forGood == 0)
+        return one ? QStringLiteral(" (the old link is in the trash)") : QStringLiteral(" (the old links are in the trash)");
+    if (forGood == summary.replaced)
+        return one ? QStringLiteral(" (the old link is deleted for good)")
+                   : QStringLiteral(" (the old links are deleted for good)");
+    return QStringLiteral(" (%1 in the trash, %2 deleted for good)").arg(summary.replaced - forGood).arg(forGood);
+}
+
+} // namespace
+
 QString ImportSummary::text() const
 {
     return QStringLiteral("%1 %2 added, %3 replaced%4, %5 unchanged.")
         .arg(added)
         .arg(added == 1 ? QStringLiteral("link") : QStringLiteral("links"))
         .arg(replaced)
-        .arg(replaced == 0 ? QString()
-                           : replaced == 1 ? QStringLiteral(" (the old link is in the trash)")
-                                           : QStringLiteral(" (the old links are in the trash)"))
+        .arg(whereReplaced(*this))
         .arg(unchanged);
 }
 
-ImportOutcome importBook(const QString& path, ImportSummary* summary)
+ImportOutcome importBook(const QString& path, ImportSummary* summary, const ForGood& forGood)
 {
-    return importPages(readBook(path), summary);
+    return importPages(readBook(path), summary, forGood);
 }
 
-ImportOutcome importPages(const QStringList& fields, ImportSummary* summary)
+ImportOutcome importPages(const QStringList& fields, ImportSummary* summary, const ForGood& forGood)
 {
     ImportSummary ignored;
     ImportSummary& counts = summary ? *summary : ignored;
@@ -67,8 +86,16 @@ ImportOutcome importPages(const QStringList& fields, ImportSummary* summary)
         if (page > 0 && title.isEmpty())
             return ImportOutcome::Stopped;
         const QString folder = linkFolderPath();
+        const QString& url = fields[2 * page + 1];
         try {
-            Links::Change change = Links::writeLink(folder, title, fields[2 * page + 1]);
+            Links::Change change;
+            try {
+                change = Links::writeLink(folder, title, url);
+            } catch (const Error& error) {
+                if (error.number() != Error::NotTrashed || !forGood || !forGood(error))
+                    throw;
+                change = Links::writeLink(folder, title, url, Links::Existing::Replace);
+            }
             if (change.isNone()) {
                 ++counts.unchanged;
                 continue;
@@ -77,6 +104,9 @@ ImportOutcome importPages(const QStringList& fields, ImportSummary* summary)
             counts.changes.append(std::move(change));
         } catch (const Error& error) {
             // A refused title or a failed write: the report says which page stopped the import.
+            // An answer that stopped it is passed on as it is.
+            if (error.number() == Error::Cancelled)
+                throw;
             throw Error(error.number(), QStringLiteral("Page %1: %2").arg(page + 1).arg(error.description()));
         }
     }

@@ -7,6 +7,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
+class Error;
+
 /// Books: files of up to five pages (title, URL) for exchanging links, one record of ten
 /// fields: title 1, URL 1, title 2, URL 2, ... title 5, URL 5.
 namespace Books {
@@ -32,7 +36,8 @@ enum class ImportOutcome {
 /// What an import did with the book's pages.
 struct ImportSummary {
     int added = 0;
-    /// Links of the same title and another URL, now in the trash.
+    /// Links of the same title and another URL, now in the trash (or gone for good, where the
+    /// user said so).
     int replaced = 0;
     /// Links that held the page's URL already.
     int unchanged = 0;
@@ -43,12 +48,17 @@ struct ImportSummary {
     QString text() const;
 };
 
+/// Asked when a page would replace a link that the trash cannot take (Error::NotTrashed,
+/// `reason`): true to replace it for good. It may throw instead, to stop the import.
+using ForGood = std::function<bool(const Error& reason)>;
+
 /// Reads the book, then writes its pages as links, reading the link folder's path afresh
 /// (linkFolderPath()) for each page. A link of a page's title with another URL is replaced,
 /// the old one going to the trash. A page whose title is refused throws, the pages before it
-/// staying written (and in `summary`, when given).
-ImportOutcome importBook(const QString& path, ImportSummary* summary = nullptr);
+/// staying written (and in `summary`, when given); so does one whose old link the trash
+/// cannot take, unless `forGood` says to replace it.
+ImportOutcome importBook(const QString& path, ImportSummary* summary = nullptr, const ForGood& forGood = {});
 /// The same for a book's ten fields already read (from standard input).
-ImportOutcome importPages(const QStringList& fields, ImportSummary* summary = nullptr);
+ImportOutcome importPages(const QStringList& fields, ImportSummary* summary = nullptr, const ForGood& forGood = {});
 
 } // namespace Books

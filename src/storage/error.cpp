@@ -162,6 +162,8 @@ QString standardText(qint32 number)
         return QStringLiteral("Program could not be started");
     case Error::ProgramFailed:
         return QStringLiteral("Program failed");
+    case Error::NotTrashed:
+        return QStringLiteral("Cannot move to the trash");
     case Error::Cancelled:
         return QStringLiteral("Cancel was selected");
     default:

@@ -29,6 +29,7 @@ public:
         ValueNotFound = 441,     // a named value missing from its key
         ProgramNotStarted = 442, // the browser program exists but could not be started
         ProgramFailed = 443,     // the browser program started, but ended at once with an error
+        NotTrashed = 444,        // the desktop's trash cannot take a file that is to be deleted or replaced
         Cancelled = 32755,       // the user cancelled a file dialog
     };
 

@@ -326,21 +326,10 @@ void remove(const QString& path)
         throw fileError(path, errno);
 }
 
-std::optional<Trash::Trashed> trash(const QString& path)
+Trash::Trashed trash(const QString& path)
 {
-    struct stat info;
-    // lstat: a dangling symbolic link is still there to be moved.
-    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
-        throw fileError(path, errno);
-    std::optional<Trash::Trashed> trashed;
-    try {
-        trashed = Trash::put(path);
-    } catch (const Error&) {
-        // The trash is there but cannot take it (a full disk): deleted, as where there is none.
-    }
-    if (!trashed)
-        remove(path);
-    return trashed;
+    // Never deleted for good here: where the trash cannot take the file, the user decides.
+    return Trash::put(path);
 }
 
 std::optional<Trash::Trashed> replaceIntoTrash(const QString& path, const QByteArray& bytes)
@@ -355,10 +344,12 @@ std::optional<Trash::Trashed> replaceIntoTrash(const QString& path, const QByteA
         ::unlink(temporary.constData());
         throw fileError(path, cause);
     }
-    // The new contents are on the disk before the old file leaves its place.
-    std::optional<Trash::Trashed> trashed;
+    // The new contents are on the disk before the old file is touched. The old file gets a
+    // second name in the trash and stays in place, so that the rename below replaces it in
+    // one step: at every moment `path` names the old file or the new one.
+    std::optional<Trash::Trashed> kept;
     try {
-        trashed = Trash::put(path);
+        kept = Trash::keep(path);
     } catch (const Error& error) {
         // Gone meanwhile: nothing to keep.
         if (error.number() != Error::FileNotFound) {
@@ -369,18 +360,13 @@ std::optional<Trash::Trashed> replaceIntoTrash(const QString& path, const QByteA
     if (::rename(temporary.constData(), target.constData()) != 0) {
         const int cause = errno;
         ::unlink(temporary.constData());
-        const Error error = fileError(path, cause);
-        if (!trashed)
-            throw error;
-        try {
-            Trash::takeBack(*trashed, path);
-        } catch (const Error&) {
-            throw Error(error.number(), error.description() + QStringLiteral("; the old file is in the trash"));
-        }
-        throw error;
+        // The old file is still in place: the trash does not keep it twice.
+        if (kept)
+            Trash::forget(*kept);
+        throw fileError(path, cause);
     }
     syncFolder(folderOf(target));
-    return trashed;
+    return kept;
 }
 
 QStringList regularFileNames(const QString& folder)

@@ -96,17 +96,19 @@ QByteArray readHead(QIODevice& file, const QString& path, qint64 limit, bool* mo
 void remove(const QString& path);
 
 /// Moves the file `path` to the desktop's trash (Trash::put), from where the user can restore
-/// it; where the trash cannot take it (another file system, no usable Trash folder, a full
-/// disk), deletes it as remove() does. A symbolic link goes itself, never what it points to.
-/// Error::FileNotFound when the file is gone. Returns where the trash keeps it, or nothing when
-/// it was deleted.
-std::optional<Trash::Trashed> trash(const QString& path);
+/// it. A symbolic link goes itself, never what it points to. Never deletes it otherwise:
+/// Error::NotTrashed, saying why, where the trash cannot take it (another file system, no
+/// usable Trash folder, a full disk); the caller may then remove() it if the user says so.
+/// Error::FileNotFound when the file is gone. Returns where the trash keeps it.
+Trash::Trashed trash(const QString& path);
 
 /// Writes `bytes` as the whole new contents of `path`, as writeWhole() does with
-/// AtLink::Replace, and moves the file it replaces to the desktop's trash in the same step:
-/// afterwards `path` holds the new contents and the old file is in the trash, or nothing has
-/// changed and the error says why. Where the trash cannot take the old file, it is replaced
-/// without it, as trash() deletes such a file. Returns where the trash keeps the old file.
+/// AtLink::Replace, and keeps the file it replaces in the desktop's trash: afterwards `path`
+/// holds the new contents and the old file is in the trash, or nothing has changed and the
+/// error says why. At every moment, a crash included, `path` names the old file or the new
+/// one. Where the trash cannot take the old file, Error::NotTrashed and nothing is written;
+/// writeWhole() replaces it without keeping it. Returns where the trash keeps the old file,
+/// nothing when there was none (gone meanwhile).
 std::optional<Trash::Trashed> replaceIntoTrash(const QString& path, const QByteArray& bytes);
 
 /// The names of the regular files in `folder` (a symbolic link counts when it points to

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "linkmime.h"
 
+#include "links.h"
+
 #include <QMimeData>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -149,16 +151,18 @@ QStringList formats()
 
 void put(QMimeData& data, const QString& title, const QString& url)
 {
-    // A URI list holds URLs encoded ("two%20words"); a stored URL can be as the user typed it.
-    QByteArray encoded = QUrl(url).toEncoded();
+    // A URI list holds URLs encoded ("two%20words"); a stored URL can be as the user typed it,
+    // or as another program wrote it, with control characters that no text may carry raw.
+    const QString text = Links::textUrl(url);
+    QByteArray encoded = QUrl(text).toEncoded();
     if (encoded.isEmpty())
-        encoded = url.toUtf8();
+        encoded = text.toUtf8();
     const QString pair = oneLine(QString::fromUtf8(encoded)) + QLatin1Char('\n') + oneLine(title);
     data.setData(uriList, encoded + "\r\n");
     QStringEncoder utf16(QStringConverter::Utf16LE);
     data.setData(mozUrl, utf16(pair));
     data.setData(netscapeUrl, pair.toUtf8());
-    data.setText(url);
+    data.setText(text);
 }
 
 } // namespace LinkMime

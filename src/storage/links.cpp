@@ -169,6 +169,19 @@ QString storableUrl(const QString& url)
     return stored;
 }
 
+QString textUrl(const QString& url)
+{
+    QString text;
+    text.reserve(url.size());
+    for (const QChar c : url) {
+        if (c.category() == QChar::Other_Control)
+            text += QString::fromLatin1(QString(c).toUtf8().toPercentEncoding());
+        else
+            text += c;
+    }
+    return text;
+}
+
 } // namespace Links
 
 namespace {
@@ -264,6 +277,11 @@ Change writeLink(const QString& folder, const QString& title, const QString& url
     } catch (const Error&) {
         // Not a file to keep (a pipe of that name): it goes to the trash as it is.
     }
+    if (existing == Existing::Replace) {
+        // The user said so: the old link is kept only in the change, to be taken back.
+        Records::writeFile(path, record, Files::AtLink::Replace);
+        return change;
+    }
     // Replacing is how a link's URL is changed; the old one stays within the user's reach.
     change.trashed = Files::replaceIntoTrash(path, record);
     return change;
@@ -296,10 +314,11 @@ Change renameLink(const QString& folder, const QString& title, const QString& ne
     return change;
 }
 
-Change editLink(const QString& folder, const QString& title, const QString& newTitle, const QString& url)
+Change editLink(const QString& folder, const QString& title, const QString& newTitle, const QString& url,
+                Existing existing)
 {
     if (newTitle == title)
-        return writeLink(folder, title, url, Existing::Trash);
+        return writeLink(folder, title, url, existing);
     const QString oldUrl = readLinkUrl(folder, title);
     if (oldUrl == storableUrl(url))
         return renameLink(folder, title, newTitle);
@@ -308,7 +327,10 @@ Change editLink(const QString& folder, const QString& title, const QString& newT
     change.oldTitle = title;
     try {
         change.oldBytes = readLinkBytes(folder, title);
-        change.trashed = Files::trash(linkPath(folder, title));
+        if (existing == Existing::Replace)
+            Files::remove(linkPath(folder, title));
+        else
+            change.trashed = Files::trash(linkPath(folder, title));
     } catch (const Error&) {
         Files::remove(folder + newTitle);
         throw;
@@ -347,6 +369,21 @@ Change deleteLink(const QString& folder, const QString& title)
     }
     // Into the trash, so that a link deleted by mistake can be brought back.
     change.trashed = Files::trash(path);
+    return change;
+}
+
+Change deleteLinkForGood(const QString& folder, const QString& title)
+{
+    const QString path = linkPath(folder, title);
+    Change change;
+    change.oldTitle = title;
+    try {
+        // Only this copy is left to take the delete back.
+        change.oldBytes = readLinkBytes(folder, title);
+    } catch (const Error&) {
+        // Nothing to keep (a dangling symbolic link); a link that is gone is remove()'s to say.
+    }
+    Files::remove(path);
     return change;
 }
 

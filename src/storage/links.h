@@ -39,6 +39,11 @@ void checkTitle(const QString& title);
 /// CR and LF become %0D and %0A. The URL means the same.
 QString storableUrl(const QString& url);
 
+/// The URL as text for another program or a terminal: its control characters (a line end,
+/// an escape sequence's ESC) percent-encoded as a stored URL has them ("%0D%0A", "%1B").
+/// The URL means the same.
+QString textUrl(const QString& url);
+
 /// Throws Error::InvalidArgument when the browser could not be given the URL: empty, or
 /// starting with "-", which the browser would take for one of its options.
 void checkOpenable(const QString& url);
@@ -64,7 +69,11 @@ struct Change {
 /// What writeLink() does with a link of the same title and another URL.
 enum class Existing {
     /// The new link takes its place and the old one goes to the desktop's trash, in one step.
+    /// Error::NotTrashed, and nothing written, where the trash cannot take the old one.
     Trash,
+    /// The new link takes its place and the old one is gone for good: only when the user
+    /// said so, after the trash could not take it.
+    Replace,
     /// Nothing is written: Error::FileAlreadyExists names the title and the URL it has.
     Refuse,
 };
@@ -87,20 +96,29 @@ Change renameLink(const QString& folder, const QString& title, const QString& ne
 /// Gives the link `title` the title `newTitle` and the URL `url` in one step: a new title
 /// renames as renameLink() does (never over another file), a new URL rewrites the file and
 /// the old one goes to the trash, as a replace does.
-Change editLink(const QString& folder, const QString& title, const QString& newTitle, const QString& url);
+/// Error::NotTrashed, nothing changed, where the trash cannot take the old one; with
+/// Existing::Replace (the user said so) the old version is deleted for good instead.
+Change editLink(const QString& folder, const QString& title, const QString& newTitle, const QString& url,
+                Existing existing = Existing::Trash);
 /// Reads the first field of the link's file. Error::FileNotFound when it is gone,
 /// Error::InputPastEnd when it is empty.
 QString readLinkUrl(const QString& folder, const QString& title);
 /// The bytes of the link's file, as they are. Error::FileNotFound when it is gone,
 /// Error::FieldTooLong when it is larger than any link.
 QByteArray readLinkBytes(const QString& folder, const QString& title);
-/// Moves the link's file to the desktop's trash, or deletes it where there is none (a
-/// symbolic link goes itself, never what it points to). Error::FileNotFound when it is gone.
+/// Moves the link's file to the desktop's trash (a symbolic link goes itself, never what it
+/// points to). Error::NotTrashed, the link untouched, where the trash cannot take it;
+/// Error::FileNotFound when it is gone.
 Change deleteLink(const QString& folder, const QString& title);
+/// Deletes the link's file for good: only when the user said so, after the trash could not
+/// take it. The change keeps the file's bytes, so that it can still be taken back.
+/// Error::FileNotFound when it is gone.
+Change deleteLinkForGood(const QString& folder, const QString& title);
 
 /// Takes the changes back, the last first: what a change made goes, and what it removed comes
-/// back, from the trash when it is there. Never over a link changed since: every change is
-/// checked before any is taken back, and Error::FileAlreadyExists says which link changed.
+/// back, from the trash when it is there (or written anew from the bytes the change kept).
+/// Never over a link changed since: every change is checked before any is taken back, and
+/// Error::FileAlreadyExists says which link changed.
 void takeBack(const QString& folder, const QList<Change>& changes);
 
 /// Puts titles in the list's order for `locale`: its language's, case-insensitively and with

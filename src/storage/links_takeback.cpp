@@ -83,7 +83,9 @@ void bringBack(const QString& folder, const Links::Change& change)
         return;
     }
     if (change.oldBytes.isEmpty())
-        throw Error::forFile(Error::FileNotFound, QDir::toNativeSeparators(path) + QStringLiteral(" (no longer in the trash)"));
+        throw Error::forFile(Error::FileNotFound,
+                             QDir::toNativeSeparators(path) + (change.trashed ? QStringLiteral(" (no longer in the trash)")
+                                                                              : QStringLiteral(" (deleted for good)")));
     Files::writeNew(path, change.oldBytes);
     if (change.trashed)
         QFile::remove(QFile::decodeName(change.trashed->info));

@@ -22,6 +22,8 @@ const QString rootPrefix = QStringLiteral("\\HKEY_LOCAL_MACHINE\\SOFTWARE\\");
 
 const QString positionX = QStringLiteral("PositionX");
 const QString positionY = QStringLiteral("PositionY");
+const QString sizeX = QStringLiteral("SizeX");
+const QString sizeY = QStringLiteral("SizeY");
 const QString browser = QStringLiteral("Browser");
 const QString winDirName = QStringLiteral("WinDir");
 
@@ -276,6 +278,26 @@ void writeWindowPosition(SettingsKey& settings, WindowPosition position)
     if (settings.holds(positionY, position.top) && settings.holds(positionX, position.left))
         return;
     settings.write({{positionY, position.top}, {positionX, position.left}});
+}
+
+WindowSize readWindowSize(const SettingsKey& settings, WindowSize firstSize)
+{
+    WindowSize size = firstSize;
+    if (settings.contains(sizeX))
+        size.width = toSingle(settings.read(sizeX), sizeX);
+    if (settings.contains(sizeY))
+        size.height = toSingle(settings.read(sizeY), sizeY);
+    return size;
+}
+
+void writeWindowSize(SettingsKey& settings, WindowSize size, WindowSize firstSize)
+{
+    const bool stored = settings.contains(sizeX) || settings.contains(sizeY);
+    if (!stored && size.width == firstSize.width && size.height == firstSize.height)
+        return;
+    if (settings.holds(sizeX, size.width) && settings.holds(sizeY, size.height))
+        return;
+    settings.write({{sizeX, size.width}, {sizeY, size.height}});
 }
 
 QString readBrowser(const SettingsKey& settings)

@@ -67,6 +67,12 @@ struct WindowPosition {
     float left = 0;
 };
 
+/// The window size, in twips.
+struct WindowSize {
+    float width = 0;
+    float height = 0;
+};
+
 /// The link folder: WinDir, then the native separator, "System", separator, "Hopmark",
 /// separator. Nothing is normalised: a WinDir ending in a separator gives a doubled one.
 QString linkFolderPath(const QString& winDir);
@@ -80,6 +86,11 @@ WindowPosition readWindowPosition(const SettingsKey& settings);
 /// Writes PositionY, then PositionX, to the open settings key, both in one rewrite of the
 /// store; a store that holds the position already is left as it is.
 void writeWindowPosition(SettingsKey& settings, WindowPosition position);
+/// Reads SizeX and SizeY from the open settings key; a value that is not there is `firstSize`'s.
+WindowSize readWindowSize(const SettingsKey& settings, WindowSize firstSize);
+/// Writes SizeX and SizeY, both in one rewrite of the store, unless it holds them already or
+/// holds no size and `size` is `firstSize`.
+void writeWindowSize(SettingsKey& settings, WindowSize size, WindowSize firstSize);
 /// The browser program, the Browser value of the open settings key.
 QString readBrowser(const SettingsKey& settings);
 void writeBrowser(SettingsKey& settings, const QString& program);

@@ -17,20 +17,75 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-/// The folder `name` in `parent`, made (0700, as the trash's folders are) when it is missing:
-/// a real folder, never a symbolic link. -1 when there is none to use.
-int openFolder(int parent, const char* name)
+QString systemReason(int cause)
+{
+    return QString::fromLocal8Bit(std::strerror(cause));
+}
+
+/// The file `path` that the trash cannot take, and why.
+Error notTrashed(const QString& path, const QString& reason)
+{
+    return Error(
+        Error::NotTrashed,
+        QStringLiteral("Cannot move \"%1\" to the trash (%2)").arg(Error::quoted(QFileInfo(path).fileName()), reason));
+}
+
+/// The folder `name` in `parent` (shown as `shown`), made (0700, as the trash's folders are)
+/// when it is missing, and open. A symbolic link to a folder is followed (a dotfile manager
+/// links the trash elsewhere), but only to a folder of this user's: the trash must never put
+/// a file where another user could take it. Throws notTrashed() for `path` otherwise.
+int openFolder(int parent, const char* name, const QByteArray& shown, const QString& path)
 {
     if (::mkdirat(parent, name, 0700) != 0 && errno != EEXIST)
-        return -1;
-    return ::openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        throw notTrashed(path, QFile::decodeName(shown) + QStringLiteral(": ") + systemReason(errno));
+    Descriptor folder(::openat(parent, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    struct stat info;
+    if (folder.get() < 0 || ::fstat(folder.get(), &info) != 0)
+        throw notTrashed(path, QFile::decodeName(shown) + QStringLiteral(": ") + systemReason(errno));
+    if (info.st_uid != ::geteuid())
+        throw notTrashed(path, QFile::decodeName(shown) + QStringLiteral(" belongs to another user"));
+    return folder.release();
 }
+
+/// The home trash's folders, open, for the file `path`; throws notTrashed() when there is
+/// none that can take it.
+class HomeTrash {
+public:
+    explicit HomeTrash(const QString& path)
+    {
+        const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        if (dataHome.isEmpty() || QDir::isRelativePath(dataHome))
+            throw notTrashed(path, QStringLiteral("there is no data folder for it"));
+        folder = QFile::encodeName(dataHome) + "/Trash";
+        const Descriptor data(::open(QFile::encodeName(dataHome).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (data.get() < 0)
+            throw notTrashed(path, dataHome + QStringLiteral(": ") + systemReason(errno));
+        const Descriptor trash(openFolder(data.get(), "Trash", folder, path));
+        files.reset(openFolder(trash.get(), "files", folder + "/files", path));
+        info.reset(openFolder(trash.get(), "info", folder + "/info", path));
+    }
+
+    /// An open descriptor, closed with its holder.
+    struct Held {
+        int fd = -1;
+        void reset(int to) { fd = to; }
+        ~Held()
+        {
+            if (fd >= 0)
+                ::close(fd);
+        }
+    };
+    QByteArray folder;
+    Held files;
+    Held info;
+};
 
 /// The longest start of `name` that fits `bytes`, cut between two UTF-8 characters.
 QByteArray cut(const QByteArray& name, qsizetype bytes)
@@ -93,53 +148,75 @@ QByteArray escapedPath(const QString& path)
     return QFile::encodeName(QFileInfo(path).absoluteFilePath()).toPercentEncoding("/");
 }
 
-std::optional<Trashed> put(const QString& path)
-{
-    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (dataHome.isEmpty() || QDir::isRelativePath(dataHome))
-        return std::nullopt;
-    const QByteArray trashFolder = QFile::encodeName(dataHome) + "/Trash";
-    const Descriptor data(::open(QFile::encodeName(dataHome).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    const Descriptor trash(data.get() < 0 ? -1 : openFolder(data.get(), "Trash"));
-    const Descriptor files(trash.get() < 0 ? -1 : openFolder(trash.get(), "files"));
-    const Descriptor info(files.get() < 0 ? -1 : openFolder(trash.get(), "info"));
-    if (info.get() < 0)
-        return std::nullopt;
+} // namespace Trash
 
+namespace {
+
+/// Puts `path` into the trash with its record: moved there, or linked there (a second name,
+/// which leaves it in place) when `keep` is set.
+Trash::Trashed place(const QString& path, bool keep)
+{
     const QByteArray source = QFile::encodeName(path);
     struct stat file;
-    struct stat folder;
     if (::lstat(source.constData(), &file) != 0)
         throw fileError(path, errno);
+    const HomeTrash trash(path);
+    struct stat folder;
     // The home trash takes only files of its own file system.
-    if (::fstat(files.get(), &folder) != 0 || folder.st_dev != file.st_dev)
-        return std::nullopt;
+    if (::fstat(trash.files.fd, &folder) != 0 || folder.st_dev != file.st_dev)
+        throw notTrashed(path, QStringLiteral("the trash is on another file system"));
 
     const QByteArray bytes = record(path);
     const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
     for (int attempt = 1; attempt <= 200; ++attempt) {
         const QByteArray candidate = trashName(name, attempt);
         const QByteArray recordName = candidate + infoSuffix;
-        const int created = createRecord(info.get(), recordName, bytes);
+        const int created = createRecord(trash.info.fd, recordName, bytes);
         if (created == EEXIST)
             continue;
         if (created != 0)
-            throw fileError(QFile::decodeName(trashFolder + "/info/" + recordName), created);
+            throw notTrashed(path, systemReason(created));
         // The record first, then the file, as the freedesktop.org trash layout orders: a crash
-        // in between leaves a record without a file, which file managers pass over.
-        if (SystemCalls::renameNoReplace(AT_FDCWD, source.constData(), files.get(), candidate.constData()))
-            return Trashed{trashFolder + "/files/" + candidate, trashFolder + "/info/" + recordName};
+        // in between leaves a record without a file, which file managers pass over. A hard
+        // link takes a symbolic link itself (no AT_SYMLINK_FOLLOW), as the rename does.
+        const bool done =
+            keep ? ::linkat(AT_FDCWD, source.constData(), trash.files.fd, candidate.constData(), 0) == 0
+                 : SystemCalls::renameNoReplace(AT_FDCWD, source.constData(), trash.files.fd, candidate.constData());
+        if (done)
+            return Trash::Trashed{trash.folder + "/files/" + candidate, trash.folder + "/info/" + recordName};
         const int cause = errno;
-        ::unlinkat(info.get(), recordName.constData(), 0);
+        ::unlinkat(trash.info.fd, recordName.constData(), 0);
         if (cause == EEXIST)
             continue;
-        // Another mount of the same file system.
-        if (cause == EXDEV)
-            return std::nullopt;
-        throw fileError(path, cause);
+        if (cause == ENOENT)
+            throw fileError(path, cause);
+        // Another mount of the same file system, a file system without hard links, a file
+        // another user owns (protected hard links), a full disk.
+        throw notTrashed(path,
+                         cause == EXDEV ? QStringLiteral("the trash is on another file system") : systemReason(cause));
     }
-    throw Error::forFile(Error::PathFileAccess,
-                         QDir::toNativeSeparators(QFile::decodeName(trashFolder)) + QStringLiteral(" (no free name)"));
+    throw notTrashed(path,
+                     QDir::toNativeSeparators(QFile::decodeName(trash.folder)) + QStringLiteral(" has no free name"));
+}
+
+} // namespace
+
+namespace Trash {
+
+Trashed put(const QString& path)
+{
+    return place(path, false);
+}
+
+Trashed keep(const QString& path)
+{
+    return place(path, true);
+}
+
+void forget(const Trashed& trashed)
+{
+    ::unlink(trashed.file.constData());
+    ::unlink(trashed.info.constData());
 }
 
 void takeBack(const Trashed& trashed, const QString& path)

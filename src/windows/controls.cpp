@@ -13,6 +13,8 @@
 #include <QPainter>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 // Paints a glyph control: black ground, its picture rendered for the control's size and
@@ -34,6 +36,15 @@ void paintGlyph(QWidget* widget, const QString& svgPath, QPixmap& cache, QPoint 
     painter.fillRect(QRect(r.left(), r.bottom(), r.width(), 1), colour);
     painter.fillRect(QRect(r.left(), r.top(), 1, r.height()), colour);
     painter.fillRect(QRect(r.right(), r.top(), 1, r.height()), colour);
+}
+
+/// Whether the key types text, as a letter, digit, sign or blank, without Ctrl, Alt or Meta.
+bool isTyped(const QKeyEvent* event)
+{
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = event->text();
+    return !text.isEmpty() && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.isPrint(); });
 }
 
 } // namespace
@@ -205,15 +216,39 @@ void LinkList::keyPressEvent(QKeyEvent* event)
     } else if (event->matches(QKeySequence::Paste)) {
         event->accept();
         emit pasteRequested();
+    } else if (!editing && event->matches(QKeySequence::Find)) {
+        event->accept();
+        emit findRequested();
+    } else if (plain && !editing && event->key() == Qt::Key_Backspace) {
+        event->accept();
+        emit backspacePressed();
+    } else if (plain && !editing && event->key() == Qt::Key_Escape) {
+        event->accept();
+        emit escapePressed();
+    } else if (!editing && isTyped(event)) {
+        event->accept();
+        emit typed(event->text());
     } else {
         QListView::keyPressEvent(event);
     }
 }
 
+void LinkList::keyboardSearch(const QString& search)
+{
+    // Only an input method's text comes here; keys are taken before.
+    if (!search.isEmpty())
+        emit typed(search);
+}
+
+void LinkList::leaveRoomBelow(int pixels)
+{
+    setViewportMargins(0, 0, 0, pixels);
+}
+
 void LinkList::paintEvent(QPaintEvent* event)
 {
     QListView::paintEvent(event);
-    if (model() && model()->rowCount(rootIndex()) > 0)
+    if (m_found || (model() && model()->rowCount(rootIndex()) > 0))
         return;
     // A hint painted in the empty view, never a row: it cannot be selected, opened or deleted.
     QPainter painter(viewport());

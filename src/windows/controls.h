@@ -50,7 +50,9 @@ private:
 /// Return open the selected entry as a double click does. F2 edits the current title in
 /// place (the model hears of the new title); Delete, Copy and Paste are reported. A title
 /// dragged out carries the model's data for it; what other programs drop anywhere on the list
-/// goes to the model. An empty list shows a faint hint.
+/// goes to the model. An empty list shows a faint hint, unless it shows what words found. Text
+/// typed in the list (in place of the view's jump to a title's first letters), Backspace,
+/// Escape and Ctrl+F are reported, for finding links by words.
 class LinkList : public QListView {
     Q_OBJECT
 public:
@@ -58,6 +60,10 @@ public:
 
     /// The hint an empty list shows.
     static QString emptyHint();
+    /// Keeps `pixels` at the bottom free of rows, for the field drawn over them.
+    void leaveRoomBelow(int pixels);
+    /// Whether the list shows what words found: empty, it shows no hint.
+    void setFound(bool found) { m_found = found; }
 
 signals:
     void rightButtonDown(const QPoint& globalPos);
@@ -69,6 +75,11 @@ signals:
     void undoRequested();
     void copyRequested();
     void pasteRequested();
+    /// Text typed into the list, or given by an input method.
+    void typed(const QString& text);
+    void backspacePressed();
+    void escapePressed();
+    void findRequested();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -80,10 +91,12 @@ protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void keyboardSearch(const QString& search) override;
 
 private:
     /// Whether a drag over the list may be dropped: it comes from another program or
     /// window, and the model takes its data.
     bool takes(const QDropEvent* event) const;
     bool m_dragTaken = false;
+    bool m_found = false;
 };

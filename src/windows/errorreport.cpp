@@ -32,6 +32,12 @@ void ErrorReport::addLink(const Error& error, QWidget* parent)
                      errorLabel(error) + QStringLiteral(": ") + error.description());
 }
 
+bool ErrorReport::deleteForGood(const Error& error, QWidget* parent)
+{
+    return MessageBox::ask(parent, MessageBox::Icon::Exclamation, QStringLiteral("Hopmark"),
+                           error.description() + QStringLiteral(". Delete it for good?"));
+}
+
 namespace {
 
 /// The body's Error, for `fix` to add a line about it, or any other exception: the top-level

@@ -18,6 +18,11 @@ void general(const Error& error, QWidget* parent = nullptr, const QString& hint 
 /// "Error N: description" on one line, titled "Error", critical icon.
 void addLink(const Error& error, QWidget* parent = nullptr);
 
+/// The trash cannot take a link that a delete or replace would remove (Error::NotTrashed):
+/// asks "Cannot move "Beta" to the trash (reason). Delete it for good?", No the default.
+/// True when the user said Yes.
+bool deleteForGood(const Error& error, QWidget* parent = nullptr);
+
 /// Runs a handler body that arms no error handler of its own. An error escaping it is
 /// shown as a top-level message, and written to standard error for a user who started the
 /// program from a terminal, and ends `program` with a non-zero status, so that no exception

@@ -3,6 +3,7 @@
 
 #include "controls.h"
 #include "controltable.h"
+#include "cornergrip.h"
 #include "earlylist.h"
 #include "error.h"
 #include "errorreport.h"
@@ -13,6 +14,7 @@
 #include "program.h"
 #include "settings.h"
 #include "startupstamps.h"
+#include "titlefilter.h"
 #include "titlemodel.h"
 #include "tray.h"
 #include "twips.h"
@@ -56,13 +58,41 @@ QFont stripFont()
     return Twips::font(QStringLiteral("Arial"), 14.25);
 }
 
+// The controls' places in a window of the first size, in twips. The window is never smaller;
+// made larger, the list grows with it, and the strip and the glyphs keep their places at its
+// bottom right (layOut).
+constexpr QSize FirstSize(2535, 1860);
+constexpr QRect Label1Place(-15, 1485, 2625, 375);
+constexpr QRect HopmarksPlace(0, 0, 2535, 1500);
+constexpr QRect WinPlus1Place(1740, 1575, 240, 210);
+constexpr QRect btnHidePlace(1980, 1560, 240, 240);
+constexpr QRect btnDiePlace(2220, 1560, 240, 240);
+// The corner that resizes the window: the strip's last pixels, right of and below btnDie.
+constexpr int GripTwips = 75;
+// Held to the window system's 16-bit coordinates, as a stored position is.
+constexpr int LargestSide = 32767;
+
+QSize pixels(QSize twips)
+{
+    return {Twips::px(twips.width()), Twips::px(twips.height())};
+}
+
+int sidePixels(float twips, int least)
+{
+    if (std::isnan(twips))
+        return least;
+    return int(std::clamp(std::round(double(twips) / Twips::perPixel), double(least), double(LargestSide)));
+}
+
 } // namespace
 
 Main::Main(Program& program) : QWidget(nullptr, ToolWindowFlags), m_program(program)
 {
     setObjectName(QStringLiteral("Main"));
     setWindowTitle(QStringLiteral("Jumpnest"));
-    setFixedSize(Twips::px(2535), Twips::px(1860));
+    // The window system may make it larger too, never smaller.
+    setMinimumSize(pixels(FirstSize));
+    resize(minimumSize());
     setBackgroundRole(QPalette::Window);
     setAutoFillBackground(true);
     // The controls set their own fonts; this is the window's.
@@ -84,6 +114,10 @@ Main::Main(Program& program) : QWidget(nullptr, ToolWindowFlags), m_program(prog
     connect(Hopmarks, &LinkList::deleteRequested, this, &Main::Hopmarks_DeleteKey);
     connect(Hopmarks, &LinkList::editRequested, this, [this] { m_program.newItem().mnuEdit_Click(); });
     connect(Hopmarks, &LinkList::undoRequested, this, [this] { m_program.newItem().mnuUndo_Click(); });
+    connect(Hopmarks, &LinkList::typed, this, &Main::Hopmarks_Typed);
+    connect(Hopmarks, &LinkList::backspacePressed, this, &Main::Hopmarks_Backspace);
+    connect(Hopmarks, &LinkList::escapePressed, this, &Main::closeFind);
+    connect(Hopmarks, &LinkList::findRequested, this, &Main::showFind);
     // Once the editor is closed: the rename may show a box and loads the window afresh.
     connect(m_titles, &TitleModel::titleEdited, this, &Main::Hopmarks_AfterLabelEdit, Qt::QueuedConnection);
     connect(m_titles, &TitleModel::linksDropped, this, &Main::Hopmarks_OLEDragDrop);
@@ -95,17 +129,17 @@ void Main::createControls()
     const QFont arial = listFont();
     // The label lies behind every other control: it is created first, and the list, drawn
     // over its top edge, next.
-    Label1 = createControl<QLabel>(this, {QStringLiteral("Label1"),
-                                          QStringLiteral("Hopmark 1.5"),
-                                          {-15, 1485, 2625, 375},
+    Label1 = createControl<QLabel>(this, {QStringLiteral("Label1"), QStringLiteral("Hopmark 1.5"), Label1Place,
                                           stripFont()});
-    Hopmarks = createControl<LinkList>(this, {QStringLiteral("Hopmarks"), {}, {0, 0, 2535, 1500}, arial});
-    WinPlus1 = createControl<PositionHandle>(this, {QStringLiteral("WinPlus1"), {}, {1740, 1575, 240, 210}},
+    Hopmarks = createControl<LinkList>(this, {QStringLiteral("Hopmarks"), {}, HopmarksPlace, arial});
+    WinPlus1 = createControl<PositionHandle>(this, {QStringLiteral("WinPlus1"), {}, WinPlus1Place},
                                              QStringLiteral(":/position.svg"));
-    btnHide = createControl<GlyphButton>(this, {QStringLiteral("btnHide"), {}, {1980, 1560, 240, 240}},
+    btnHide = createControl<GlyphButton>(this, {QStringLiteral("btnHide"), {}, btnHidePlace},
                                          QStringLiteral(":/minimize.svg"));
-    btnDie = createControl<GlyphButton>(this, {QStringLiteral("btnDie"), {}, {2220, 1560, 240, 240}},
+    btnDie = createControl<GlyphButton>(this, {QStringLiteral("btnDie"), {}, btnDiePlace},
                                         QStringLiteral(":/close.svg"));
+    m_grip = new CornerGrip(this);
+    m_grip->setObjectName(QStringLiteral("grip"));
 
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     // A black strip with pure green text, inside a one-pixel border as black as the strip: a
@@ -119,7 +153,9 @@ void Main::createControls()
     Hopmarks->setFrameStyle(QFrame::Box | QFrame::Plain);
     Hopmarks->setLineWidth(1);
     m_titles = new TitleModel(this);
-    Hopmarks->setModel(m_titles);
+    m_filter = new TitleFilter(m_titles, this);
+    Hopmarks->setModel(m_filter);
+    createFind();
     WinPlus1->setToolTip(QStringLiteral("Use this to position Hopmark."));
     btnHide->setToolTip(QStringLiteral("Minimize"));
     btnHide->setAccessibleName(QStringLiteral("Minimize"));
@@ -136,10 +172,13 @@ void Main::Form_Load()
     // Placed before it is first shown: the window system never chooses the place.
     const WindowPosition position = readWindowPosition(settings);
     move(pixelsFromTwips(position.left), pixelsFromTwips(position.top));
+    const WindowSize size = readWindowSize(settings, {float(FirstSize.width()), float(FirstSize.height())});
+    resize(sidePixels(size.width, minimumWidth()), sidePixels(size.height, minimumHeight()));
 
     // Read here, at once; after that the list follows what other programs do to the folder,
     // and the program's own commands load the window afresh.
     const QString folder = linkFolderPath(setup);
+    m_filter->setFolder(folder);
     StartupStamps::stamp("settings");
     // The window system makes the native window while the list is filled (and, with a large
     // list, while the folder's reader finishes): show() finds it made.
@@ -166,6 +205,7 @@ void Main::Form_Load()
     } else {
         m_trayDue = true;
     }
+    m_urlsDue = true;
 }
 
 void Main::putTrayIconUp()
@@ -186,6 +226,36 @@ void Main::paintEvent(QPaintEvent* event)
     // Once control is back in the event loop: the painted window reaches the screen first.
     if (m_trayDue)
         QTimer::singleShot(0, this, &Main::putTrayIconUp);
+    if (m_urlsDue) {
+        m_urlsDue = false;
+        QTimer::singleShot(0, this, &Main::readUrls);
+    }
+}
+
+void Main::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    layOut();
+}
+
+void Main::layOut()
+{
+    const QSize more = size() - pixels(FirstSize);
+    const auto moved = [&more](const QRect& twips) {
+        return Twips::rect(twips.x(), twips.y(), twips.width(), twips.height()).translated(more.width(), more.height());
+    };
+    const QRect strip = moved(Label1Place);
+    Label1->setGeometry(strip.adjusted(-more.width(), 0, 0, 0));
+    Hopmarks->setGeometry(Twips::rect(HopmarksPlace.x(), HopmarksPlace.y(), HopmarksPlace.width(),
+                                      HopmarksPlace.height())
+                              .adjusted(0, 0, more.width(), more.height()));
+    WinPlus1->setGeometry(moved(WinPlus1Place));
+    btnHide->setGeometry(moved(btnHidePlace));
+    btnDie->setGeometry(moved(btnDiePlace));
+    const int grip = Twips::px(GripTwips);
+    m_grip->setGeometry(width() - grip, height() - grip, grip, grip);
+    m_grip->raise();
+    placeFind();
 }
 
 void Main::hideEvent(QHideEvent* event)
@@ -205,6 +275,8 @@ void Main::writePosition() const
     SettingsKey settings = SettingsKey::open(Keys::Settings);
     const QRect frame = frameGeometry();
     writeWindowPosition(settings, {float(frame.top()) * Twips::perPixel, float(frame.left()) * Twips::perPixel});
+    writeWindowSize(settings, {float(width()) * Twips::perPixel, float(height()) * Twips::perPixel},
+                    {float(FirstSize.width()), float(FirstSize.height())});
 }
 
 QString Main::selectedTitle() const
@@ -223,7 +295,8 @@ ListPlace Main::placeWithoutSelected() const
     const QModelIndexList selected = Hopmarks->selectionModel()->selectedIndexes();
     if (selected.isEmpty())
         return place();
-    const int row = selected.first().row();
+    // The next title of the whole list, which the window shows once it is loaded again.
+    const int row = m_filter->mapToSource(selected.first()).row();
     const QStringList& titles = m_titles->titles();
     QString next;
     if (row + 1 < titles.size())
@@ -235,8 +308,7 @@ ListPlace Main::placeWithoutSelected() const
 
 void Main::standAt(const ListPlace& place)
 {
-    const qsizetype row = place.title.isEmpty() ? -1 : m_titles->titles().indexOf(place.title);
-    const QModelIndex index = row >= 0 ? m_titles->index(int(row)) : QModelIndex();
+    const QModelIndex index = m_filter->indexOfTitle(place.title);
     if (index.isValid())
         Hopmarks->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     if (place.scroll) {
@@ -346,8 +418,11 @@ void Main::Hopmarks_MouseDown(const QPoint& globalPos)
 
 void Main::closeEvent(QCloseEvent* event)
 {
+    // A close from the window manager (Alt+F4, a task bar's close) is the Close glyph's: with
+    // the main window and its tray icon gone, a hidden add-link or export window would keep
+    // a program running that nothing could reach.
     event->accept();
-    ErrorReport::unhandled(m_program, [this] { m_program.unloadMain(); });
+    btnDie_Click();
 }
 
 void Main::changeEvent(QEvent* event)

@@ -1,21 +1,26 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <QAbstractItemView>
 #include <QList>
 #include <QWidget>
 
 #include <memory>
 #include <optional>
 
+class CornerGrip;
 class Error;
+class FindField;
 class FolderWatch;
 class GlyphButton;
 class LinkList;
 class PositionHandle;
 class Program;
 class QLabel;
+class TitleFilter;
 class TitleModel;
 class Tray;
+class UrlReader;
 struct ListPlace;
 namespace Bookmarks {
 struct Bookmark;
@@ -63,15 +68,16 @@ public:
     void Hopmarks_Paste();
     /// Starts editing the selected title in place, as F2 does.
     void renameSelected();
-    /// Shows the field that finds a link by its title.
+    /// Shows the field for the words that find links, with the keyboard in it.
     void showFind();
 
 protected:
-    /// A close from the window system unloads the window like any unload.
+    /// A close from the window system ends the program as the Close glyph does.
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void btnHide_Click();
@@ -102,10 +108,33 @@ private:
     void folderChanged();
     void showTitles(QStringList titles);
 
+    // main_window_find.cpp: finding links by words typed into the list.
+    void createFind();
+    void Hopmarks_Typed(const QString& text);
+    void Hopmarks_Backspace();
+    void txtFind_Change(const QString& text);
+    void closeFind();
+    void placeFind();
+    /// Reads the links' URLs on a thread, once the list is on the screen.
+    void readUrls();
+    /// Selects the row `index` of the list and shows it where `hint` says.
+    void selectRow(const QModelIndex& index, QAbstractItemView::ScrollHint hint);
+
+    /// The controls' places for the window's size: the list takes all the room the window has
+    /// beyond its first size; the strip and the glyphs keep their places at the bottom right.
+    void layOut();
+
     Program& m_program;
     QLabel* Label1 = nullptr;
     LinkList* Hopmarks = nullptr;
     TitleModel* m_titles = nullptr;
+    // What the list shows of the titles: all, or what the words in txtFind find.
+    TitleFilter* m_filter = nullptr;
+    FindField* txtFind = nullptr;
+    UrlReader* m_urls = nullptr;
+    // Set from the start-up sequence until the URLs are being read.
+    bool m_urlsDue = false;
+    CornerGrip* m_grip = nullptr;
     PositionHandle* WinPlus1 = nullptr;
     GlyphButton* btnHide = nullptr;
     GlyphButton* btnDie = nullptr;

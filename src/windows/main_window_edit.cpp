@@ -132,12 +132,6 @@ void Main::renameSelected()
         Hopmarks->edit(selected.first());
 }
 
-void Main::showFind()
-{
-    // The field that finds a link by its title comes here; until then the list keeps the focus.
-    focusList();
-}
-
 void Main::Hopmarks_DeleteKey()
 {
     m_program.newItem().mnuDel_Click();

@@ -8,6 +8,7 @@
 #include "folderwatch.h"
 #include "links.h"
 #include "program.h"
+#include "titlefilter.h"
 #include "titlemodel.h"
 
 #include <QDir>
@@ -49,15 +50,19 @@ void Main::showTitles(QStringList titles)
     // Nothing is painted between the new titles and the old place in them.
     Hopmarks->setUpdatesEnabled(false);
     m_titles->setTitles(std::move(titles));
-    const QStringList& shown = m_titles->titles();
-    const qsizetype selectedRow = selected.isEmpty() ? -1 : shown.indexOf(selected);
-    if (selectedRow >= 0)
-        Hopmarks->selectionModel()->setCurrentIndex(m_titles->index(int(selectedRow)),
-                                                    QItemSelectionModel::ClearAndSelect);
-    const qsizetype topRow = topTitle.isEmpty() ? -1 : shown.indexOf(topTitle);
-    if (topRow >= 0)
-        Hopmarks->scrollTo(m_titles->index(int(topRow)), QAbstractItemView::PositionAtTop);
+    QModelIndex current = m_filter->indexOfTitle(selected);
+    // A list of finds keeps the first one selected.
+    if (!current.isValid() && m_filter->isFiltering())
+        current = m_filter->index(0);
+    if (current.isValid())
+        Hopmarks->selectionModel()->setCurrentIndex(current, QItemSelectionModel::ClearAndSelect);
+    const QModelIndex topIndex = m_filter->indexOfTitle(topTitle);
+    if (topIndex.isValid())
+        Hopmarks->scrollTo(topIndex, QAbstractItemView::PositionAtTop);
     else
         Hopmarks->verticalScrollBar()->setValue(scrolled);
     Hopmarks->setUpdatesEnabled(true);
+    // The words are looked for in the new titles at once, and in their URLs once they are read.
+    if (!m_urlsDue)
+        readUrls();
 }

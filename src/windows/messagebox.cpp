@@ -8,7 +8,7 @@
 namespace {
 
 MessageBox::Handler g_handler;
-MessageBox::AskHandler g_askHandler;
+MessageBox::Answerer g_answerer;
 
 QMessageBox::Icon qtIcon(MessageBox::Icon icon)
 {
@@ -47,16 +47,17 @@ void MessageBox::setHandler(Handler handler)
 
 bool MessageBox::ask(QWidget* parent, Icon icon, const QString& title, const QString& text)
 {
-    if (g_askHandler)
-        return g_askHandler({icon, title, text});
+    if (g_answerer)
+        return g_answerer({icon, title, text});
     Icons::useProgramIcon();
     QMessageBox box(qtIcon(icon), title, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setTextFormat(Qt::PlainText);
     box.setDefaultButton(QMessageBox::No);
+    box.setEscapeButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
 }
 
-void MessageBox::setAskHandler(AskHandler handler)
+void MessageBox::setAnswerer(Answerer answerer)
 {
-    g_askHandler = std::move(handler);
+    g_answerer = std::move(answerer);
 }

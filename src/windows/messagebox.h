@@ -16,9 +16,6 @@ enum class Icon { None, Information, Exclamation, Critical };
 /// Shows the box modally and returns when the user has pressed OK.
 void show(QWidget* parent, Icon icon, const QString& title, const QString& text);
 
-/// Asks `text` with Yes and No buttons, No the default, and returns whether the answer was Yes.
-bool ask(QWidget* parent, Icon icon, const QString& title, const QString& text);
-
 struct Shown {
     Icon icon;
     QString title;
@@ -27,8 +24,12 @@ struct Shown {
 using Handler = std::function<void(const Shown&)>;
 /// Tests: boxes go to `handler` instead of the screen; an empty handler restores the real boxes.
 void setHandler(Handler handler);
-/// Tests: questions go to `handler`, which answers them, instead of the screen.
-using AskHandler = std::function<bool(const Shown&)>;
-void setAskHandler(AskHandler handler);
+
+/// Shows a question with Yes and No, No the default (Enter and Escape answer No); true when
+/// the user pressed Yes.
+bool ask(QWidget* parent, Icon icon, const QString& title, const QString& text);
+using Answerer = std::function<bool(const Shown&)>;
+/// Tests: questions go to `answerer`, which answers them; an empty one restores the real boxes.
+void setAnswerer(Answerer answerer);
 
 } // namespace MessageBox

@@ -1,8 +1,13 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "links.h"
+
 #include <QMenu>
 #include <QWidget>
+
+#include <functional>
+#include <optional>
 
 class Program;
 class QAction;
@@ -50,8 +55,11 @@ private:
     void OkBTN_Click();
     void CanBTN_Click();
     /// Writes the link the fields hold; returns false when the user chose not to replace a
-    /// link of that title.
+    /// link of that title, or not to delete the old one for good where the trash cannot take it.
     bool writeFields(const QString& folder);
+    /// Runs `write` so that the old link goes to the trash; where the trash cannot take it,
+    /// asks, and runs it again to delete the old link for good. Nothing when the user said No.
+    std::optional<Links::Change> trashOrAsk(const std::function<Links::Change(Links::Existing)>& write);
     /// Enables what can act on the list as it stands, and names what Undo takes back.
     void enableListItems();
 

@@ -150,9 +150,20 @@ void NewItem::mnuDel_Click()
             return;
         // The list stands at the next link, scrolled as it was.
         const ListPlace next = main->placeWithoutSelected();
+        const QString folder = linkFolderPath(setup);
         try {
-            const QString folder = linkFolderPath(setup);
-            const Links::Change change = Links::deleteLink(folder, title);
+            Links::Change change;
+            try {
+                change = Links::deleteLink(folder, title);
+            } catch (const Error& error) {
+                // Nothing is deleted for good unless the user says so; No leaves the link.
+                if (error.number() != Error::NotTrashed)
+                    throw;
+                if (!ErrorReport::deleteForGood(error, main))
+                    return;
+                // Its bytes, kept in the change, can still bring it back.
+                change = Links::deleteLinkForGood(folder, title);
+            }
             m_program.history().add(LinkHistory::named(QStringLiteral("Delete"), title), folder, {change});
         } catch (const Error& error) {
             // Another program removed the file after the list was read: say so, and show
@@ -192,10 +203,16 @@ void NewItem::mnuImport_Click()
             // The list then stands at the book's first page. The book is one short line, read
             // twice: first for that title, then by the import.
             const QString first = Books::readBook(book).constFirst();
+            // A page over a link the trash cannot take asks first; No stops the import there.
+            const auto forGood = [&exporter](const Error& reason) {
+                if (!ErrorReport::deleteForGood(reason, exporter.boxParent()))
+                    throw Error::standard(Error::Cancelled);
+                return true;
+            };
             Books::ImportSummary summary;
             Books::ImportOutcome outcome = Books::ImportOutcome::NotABook;
             try {
-                outcome = Books::importBook(book, &summary);
+                outcome = Books::importBook(book, &summary, forGood);
             } catch (const Error&) {
                 // The pages written before the failing one can be taken back too.
                 m_program.history().add(importName(book), linkFolderPath(setup), summary.changes);

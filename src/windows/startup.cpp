@@ -88,7 +88,13 @@ Startup::FontWarmUp::FontWarmUp()
 
 Startup::FontWarmUp::~FontWarmUp()
 {
-    m_thread.join();
+    wait();
+}
+
+void Startup::FontWarmUp::wait()
+{
+    if (m_thread.joinable())
+        m_thread.join();
 }
 
 void Startup::choosePlatform()

@@ -18,11 +18,17 @@ std::optional<int> parseCommandLine(int argc, char* argv[]);
 /// own from the first lines of main() while the main thread starts Qt, which then finds it
 /// read. Qt's own list of fonts is left to the main thread: filled on this one, it took as
 /// long and left more memory behind.
+///
+/// Waited for once the application object exists, before any window asks for a font: Qt
+/// ends fontconfig's configuration when the application object goes, and a thread still
+/// reading then (a cold font cache takes seconds) would make one that nothing ends.
 class FontWarmUp {
 public:
     FontWarmUp();
-    /// Waits for the thread.
+    /// Waits for the thread, if wait() has not.
     ~FontWarmUp();
+    /// Waits for the thread.
+    void wait();
     FontWarmUp(const FontWarmUp&) = delete;
     FontWarmUp& operator=(const FontWarmUp&) = delete;
 

@@ -68,6 +68,7 @@ private slots:
     void list_data();
     void list();
     void listInLanguageOrder();
+    void url_data();
     void url();
     void failures_data();
     void failures();
@@ -78,6 +79,7 @@ private slots:
     void openReportsABrowserThatFailsAtOnce_data();
     void openReportsABrowserThatFailsAtOnce();
     void pickerOneLiner();
+    void replaceTheTrashCannotTake();
     void add_data();
     void add();
     void addRefusesWhatOpenRefuses_data();
@@ -108,6 +110,8 @@ void TestLinksCli::usageErrors_data()
     QTest::newRow("open with two") << QStringList{"open", "a", "b"} << "usage: hopmark-links open TITLE";
     QTest::newRow("unknown option") << QStringList{"--bogus", "list"} << "Unknown option 'bogus'.";
     QTest::newRow("-0 elsewhere") << QStringList{"-0", "url", "Home"} << "-0 goes with list only";
+    QTest::newRow("--no-trash elsewhere") << QStringList{"--no-trash", "add", "Home", "http://a/"}
+                                          << "--no-trash goes with add --replace and import only";
     QTest::newRow("--replace elsewhere") << QStringList{"--replace", "open", "Home"} << "--replace goes with add only";
     QTest::newRow("--set elsewhere") << QStringList{"--set", "x", "list"} << "--set goes with browser only";
     QTest::newRow("--set without a name") << QStringList{"browser", "--set"} << "Missing value after '--set'.";
@@ -201,15 +205,28 @@ void TestLinksCli::listInLanguageOrder()
     QCOMPARE(outcome.out, QByteArray("\xc3\x84rzte\npage 2\npage 10\nZebra\n"));
 }
 
+void TestLinksCli::url_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QByteArray>("printed");
+    QTest::newRow("plain") << QByteArray("\"http://a/b?c=d,e\"\r\n") << QByteArray("http://a/b?c=d,e\n");
+    // Written by another program (a synced folder): a line end and an escape sequence are
+    // printed encoded, as our own writers store them, never raw on the terminal.
+    QTest::newRow("CR LF and ESC") << QByteArray("\"http://a/b\r\nc\x1b[2Jd\"\r\n")
+                                   << QByteArray("http://a/b%0D%0Ac%1B[2Jd\n");
+}
+
 void TestLinksCli::url()
 {
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, printed);
     TestEnvironment env;
     env.provision();
-    Links::writeLink(env.linkFolder(), QStringLiteral("-dash home"), QStringLiteral("http://a/b?c=d,e"));
+    env.putLinkFile(QStringLiteral("-dash home"), file);
     const Outcome outcome = runLinks({QStringLiteral("url"), QStringLiteral("--"), QStringLiteral("-dash home")});
     QCOMPARE(outcome.err, QByteArray());
     QCOMPARE(outcome.status, 0);
-    QCOMPARE(outcome.out, QByteArray("http://a/b?c=d,e\n"));
+    QCOMPARE(outcome.out, printed);
 }
 
 void TestLinksCli::failures_data()
@@ -393,6 +410,31 @@ void TestLinksCli::openReportsABrowserThatFailsAtOnce()
                                                  " ended with status " + QByteArray::number(exitStatus) + '\n' +
                                                  Launcher::failureHint.toUtf8() + '\n';
     QCOMPARE(outcome.err, message);
+}
+
+// A replace whose old link the trash cannot take is refused, naming the reason, unless the
+// user gives --no-trash; nothing is deleted for good without it.
+void TestLinksCli::replaceTheTrashCannotTake()
+{
+    TestEnvironment env;
+    env.provision();
+    env.putFile(QStringLiteral("data/Trash"), "not a folder");
+    env.putLinkFile(QStringLiteral("Home"), "\"http://old/\"\r\n");
+    const QStringList add{QStringLiteral("add"), QStringLiteral("--replace"), QStringLiteral("Home"),
+                          QStringLiteral("http://new/")};
+
+    Outcome outcome = runLinks(add);
+    QCOMPARE(outcome.status, 1);
+    QCOMPARE(QString::fromUtf8(outcome.err),
+             QStringLiteral("hopmark-links: Error 444: Cannot move \"Home\" to the trash (%1/Trash: Not a directory); "
+                            "give --no-trash to replace it without keeping the old link\n")
+                 .arg(env.dataHome()));
+    QCOMPARE(env.linkFileBytes(QStringLiteral("Home")), QByteArray("\"http://old/\"\r\n"));
+
+    outcome = runLinks(QStringList{QStringLiteral("--no-trash")} + add);
+    QCOMPARE(outcome.err, QByteArray());
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(env.linkFileBytes(QStringLiteral("Home")), QByteArray("\"http://new/\"\r\n"));
 }
 
 void TestLinksCli::add_data()

@@ -2,7 +2,8 @@
 # SPDX-License-Identifier: MIT
 # The real hopmark under Xvfb, driven from outside as a user would drive it: it opens where
 # the store says, its list opens links in the chosen browser, the handle moves it, Close
-# stores the place and ends it, and a broken store stops it with a message.
+# stores the place and ends it, and a broken store stops it with a message. Words typed into
+# the list find links and Enter opens them.
 #
 # Usage: e2e.sh HOPMARK HOPMARK_SETUP SOURCE_DIR
 #
@@ -44,6 +45,30 @@ step_open_links() {
     expect_browser_received "http://alpha.example/a?b=1&c='d'"
     double_click_at "$MAIN_WINDOW" 40 22
     expect_browser_received "http://beta.example/two words"
+}
+
+# Words typed into the list find the links that hold them, in the title or the URL, whatever
+# their case and accents; Enter opens the first find, Escape brings the whole list back.
+step_find_links() {
+    step "type words into the list to find a link and open it"
+    put_link "r-pipewire - Reddit" "https://www.reddit.com/r/pipewire/"
+    put_link "Ärzte ohne Grenzen" "https://www.aerzte-ohne-grenzen.de/"
+    put_link "Qt bugs: issue 42 by bob" "https://bugreports.qt.io/browse/QTBUG-42"
+    # The list follows the folder within a second; its URLs are read after that.
+    sleep 2
+    click_at "$MAIN_WINDOW" 40 7
+    xdotool type --delay 40 "issue BOB"
+    xdotool key Return
+    expect_browser_received "https://bugreports.qt.io/browse/QTBUG-42"
+    xdotool key Escape
+    xdotool type --delay 40 "arz"
+    xdotool key Return
+    expect_browser_received "https://www.aerzte-ohne-grenzen.de/"
+    xdotool key Escape
+    xdotool type --delay 40 "reddit.com"
+    xdotool key Return
+    expect_browser_received "https://www.reddit.com/r/pipewire/"
+    xdotool key Escape
 }
 
 # Drags the positioning handle (116, 105, 16 x 14 inside the window) by 200, 140, with the
@@ -104,6 +129,7 @@ run_steps() {
     step_provision
     step_start
     step_open_links
+    step_find_links
     step_move
     step_close
     step_reopens_where_left

@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # A second start, as a key binding runs it: it hands over to the running copy without ever
 # connecting to the display, passes its start-up id on, and under a real window manager the
-# list comes to the front with the keyboard focus and its selection. Without a display the
-# program says so in one line.
+# list comes to the front with the keyboard focus and its selection, also when the start
+# spells the display otherwise. The window manager's close (Alt+F4) after the list's menu was
+# used ends the program. Without a display the program says so in one line.
 #
 # Usage: e2e_summon.sh HOPMARK HOPMARK_SETUP SOURCE_DIR
 set -euo pipefail
@@ -101,6 +102,33 @@ step_focused() {
     [ "$(find "$XDG_RUNTIME_DIR" -name 'hopmark-*' | wc -l)" = 1 ] || fail "a second copy listens"
 }
 
+step_other_spelling() {
+    step "a start that spells the display otherwise (:N.0, unix:N) finds the same copy"
+    local spelling status
+    for spelling in "$DISPLAY.0" "unix$DISPLAY"; do
+        status=0
+        DISPLAY=$spelling "$HOPMARK" >"$WORK/out" 2>&1 || status=$?
+        [ "$status" = 0 ] || fail "the start with DISPLAY=$spelling ended with $status: $(cat "$WORK/out")"
+    done
+    kill -0 "$HOPMARK_PID" || fail "the first copy ended"
+    [ "$(find "$XDG_RUNTIME_DIR" -name 'hopmark-*' | wc -l)" = 1 ] || fail "a second copy listens"
+}
+
+step_close_after_menu() {
+    step "Alt+F4 after the list's menu was opened and dismissed ends the program"
+    wait_for 10 is_active "$MAIN_WINDOW" || fail "the window does not have the focus"
+    click_at "$MAIN_WINDOW" 40 22 3
+    wait_for 10 popup_menu_shown || fail "the list's menu did not open"
+    xdotool key Escape
+    wait_for 10 no_popup_menu || fail "the list's menu stayed open"
+    wait_for 10 is_active "$MAIN_WINDOW" || fail "the window did not get the focus back"
+    # Openbox's own binding: it asks the window to close (WM_DELETE_WINDOW).
+    xdotool key alt+F4
+    wait_for_exit
+    [ "$HOPMARK_STATUS" -eq 0 ] || fail "hopmark ended with status $HOPMARK_STATUS"
+    [ -z "$(find "$XDG_RUNTIME_DIR" -name 'hopmark-*')" ] || fail "the socket is still there"
+}
+
 run_steps() {
     ensure_tools
     make_world
@@ -115,6 +143,12 @@ run_steps() {
     command -v openbox >/dev/null && step_other_window_has_focus
     step_summon
     step_focused
+    step_other_spelling
+    if command -v openbox >/dev/null; then
+        step_close_after_menu
+    else
+        echo "openbox is not installed (scripts/deps.sh --test): the window manager's close is not tried"
+    fi
     pass
 }
 

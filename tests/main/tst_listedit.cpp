@@ -23,6 +23,8 @@
 #include <QStringEncoder>
 #include <QTest>
 
+#include <unistd.h>
+
 #include <memory>
 
 namespace {
@@ -61,10 +63,13 @@ private slots:
     void f2RefusesAndChangesNothing();
     void escapeCancelsTheRename();
     void ctrlCCopiesTheUrl();
+    void ctrlCCopiesControlCharactersEncoded();
     void ctrlVAddsTheLinkOnTheClipboard();
     void theDeleteKeyDeletes_data();
     void theDeleteKeyDeletes();
     void aDeleteKeepsTheScrollPosition();
+    void aDeleteTheTrashCannotTakeAsks_data();
+    void aDeleteTheTrashCannotTakeAsks();
     void enterAfterAnAddOpensTheNewLink();
     void anAddShowsTheNewLinkInALongList();
     void anImportStandsAtTheFirstNewLink_data();
@@ -365,6 +370,23 @@ void TestListEdit::ctrlCCopiesTheUrl()
     QVERIFY(m_f->seams.messages.isEmpty());
 }
 
+// A link another program wrote (a synced folder) with a line end and an escape sequence in
+// its URL: the clipboard's text carries them encoded, never raw.
+void TestListEdit::ctrlCCopiesControlCharactersEncoded()
+{
+    startWithThreeLinks();
+    m_f->env.putLinkFile(QStringLiteral("Beta"), "\"http://beta/a\r\nb\x1b[2Jc\"\r\n");
+    m_f->select(QStringLiteral("Beta"));
+
+    QTest::keyClick(m_f->list(), Qt::Key_C, Qt::ControlModifier);
+
+    const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+    QVERIFY(copied);
+    QCOMPARE(copied->text(), QStringLiteral("http://beta/a%0D%0Ab%1B[2Jc"));
+    QVERIFY(!copied->data(QStringLiteral("text/x-moz-url")).contains('\x1b'));
+    QVERIFY(m_f->seams.messages.isEmpty());
+}
+
 void TestListEdit::ctrlVAddsTheLinkOnTheClipboard()
 {
     startWithThreeLinks();
@@ -417,6 +439,59 @@ void TestListEdit::theDeleteKeyDeletes()
     QTest::keyClick(m_f->list(), Qt::Key_Return);
     QCOMPARE(m_f->started.size(), 1);
     QCOMPARE(m_f->started.first().arguments, QStringList{opened});
+}
+
+void TestListEdit::aDeleteTheTrashCannotTakeAsks_data()
+{
+    QTest::addColumn<QString>("trash");
+    QTest::addColumn<QList<bool>>("answers"); // to the question, when one is asked
+    QTest::addColumn<bool>("deleted");
+    // A dotfile manager's link to a folder of the user's: followed, nothing asked.
+    QTest::newRow("a linked trash") << "linked" << QList<bool>{} << true;
+    QTest::newRow("no usable trash, answered No") << "a file" << QList<bool>{false} << false;
+    QTest::newRow("no usable trash, answered Yes") << "a file" << QList<bool>{true} << true;
+    QTest::newRow("another user's trash, answered No") << "another user's" << QList<bool>{false} << false;
+}
+
+// Nothing is deleted for good unless the user says so: where the trash cannot take the link,
+// the Delete key asks, No by default.
+void TestListEdit::aDeleteTheTrashCannotTakeAsks()
+{
+    QFETCH(QString, trash);
+    QFETCH(QList<bool>, answers);
+    QFETCH(bool, deleted);
+    const QString data = m_f->env.dataHome();
+    QVERIFY(QDir().mkpath(data));
+    QString reason;
+    if (trash == QLatin1String("linked")) {
+        QVERIFY(QDir().mkpath(m_f->env.root() + QStringLiteral("/elsewhere")));
+        QVERIFY(QFile::link(m_f->env.root() + QStringLiteral("/elsewhere"), data + QStringLiteral("/Trash")));
+    } else if (trash == QLatin1String("a file")) {
+        m_f->env.putFile(QStringLiteral("data/Trash"), "not a folder");
+        reason = data + QStringLiteral("/Trash: Not a directory");
+    } else {
+        if (::geteuid() != 0)
+            QSKIP("needs root, to give the trash to another user");
+        QVERIFY(QDir().mkpath(data + QStringLiteral("/Trash")));
+        QVERIFY(::chown(QFile::encodeName(data + QStringLiteral("/Trash")).constData(), 65534, 65534) == 0);
+        reason = data + QStringLiteral("/Trash belongs to another user");
+    }
+    startWithThreeLinks();
+    m_f->seams.yesNo = answers;
+    m_f->select(QStringLiteral("Beta"));
+
+    QTest::keyClick(m_f->list(), Qt::Key_Delete);
+    settle();
+
+    if (reason.isEmpty()) {
+        QVERIFY(m_f->seams.messages.isEmpty());
+        QVERIFY(QFileInfo::exists(m_f->env.root() + QStringLiteral("/elsewhere/files/Beta")));
+    } else {
+        QCOMPARE_BOX(m_f->seams, MessageBox::Icon::Exclamation, "Hopmark",
+                     QStringLiteral("Cannot move \"Beta\" to the trash (%1). Delete it for good?").arg(reason));
+    }
+    QCOMPARE(m_f->env.links().contains(QStringLiteral("Beta")), !deleted);
+    QCOMPARE(m_f->titles().contains(QStringLiteral("Beta")), !deleted);
 }
 
 void TestListEdit::aDeleteKeepsTheScrollPosition()
@@ -629,7 +704,7 @@ void TestListEdit::ctrlZTakesTheLastChangeBack()
         QVERIFY(w);
         w->findChild<QLineEdit*>(QStringLiteral("Nickname"))->setText(QStringLiteral("Beta"));
         w->findChild<QLineEdit*>(QStringLiteral("Path"))->setText(QStringLiteral("http://new-beta/"));
-        m_f->seams.replies = {true};
+        m_f->seams.yesNo = {true};
         w->findChild<QPushButton*>(QStringLiteral("OkBTN"))->click();
     }
     settle();

@@ -12,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -35,7 +36,8 @@ private slots:
     void theStripAndTheTooltips();
     void tabOrderEndsWithTheList();
     void unloadStoresThePosition();
-    void aCloseRequestUnloadsAndStores();
+    void aCloseRequestEndsTheProgramAndStores_data();
+    void aCloseRequestEndsTheProgramAndStores();
     void closeButtonStoresAndEndsWithoutUnload();
     void minimizeHidesAndKeepsItLoaded();
     void restoreBringsBackTheSameWindowAndSelection();
@@ -100,7 +102,9 @@ void TestMain::theWindowIsASmallBorderlessToolWindow()
 
     QCOMPARE(main->objectName(), QStringLiteral("Main"));
     QCOMPARE(main->size(), QSize(169, 124));
-    QCOMPARE(main->minimumSize(), main->maximumSize());
+    // Never smaller than its first size; larger through its corner or the window manager.
+    QCOMPARE(main->minimumSize(), QSize(169, 124));
+    QVERIFY(main->maximumSize().width() > 169 && main->maximumSize().height() > 124);
     const Qt::WindowFlags flags = main->windowFlags();
     QVERIFY(flags.testFlag(Qt::FramelessWindowHint));
     QCOMPARE(flags & Qt::WindowType_Mask, Qt::Tool);
@@ -212,20 +216,40 @@ void TestMain::unloadStoresThePosition()
     QCOMPARE(f.main()->pos(), QPoint(150, 40));
 }
 
-void TestMain::aCloseRequestUnloadsAndStores()
+void TestMain::aCloseRequestEndsTheProgramAndStores_data()
 {
+    QTest::addColumn<QString>("loaded");
+    QTest::newRow("the main window alone") << "";
+    // The list's menu was opened and dismissed: the add-link window that owns it stays loaded.
+    QTest::newRow("after the menu") << "menu";
+    // A file dialog was used: the export window stays loaded, hidden.
+    QTest::newRow("after a file dialog") << "exporter";
+}
+
+// The window manager's close (Alt+F4, WM_DELETE_WINDOW) is the Close glyph's, whatever hidden
+// windows are loaded: a program with no window and no tray icon could never be reached.
+void TestMain::aCloseRequestEndsTheProgramAndStores()
+{
+    QFETCH(QString, loaded);
     ProgramFixture f;
     f.env.provision(1200, 300);
     f.program.showMain();
     f.main()->move(30, 45);
+    if (loaded == QLatin1String("menu")) {
+        NewItem& newItem = f.program.newItem();
+        newItem.popUpListMenu(QPoint(10, 10));
+        newItem.closeMenu();
+    } else if (loaded == QLatin1String("exporter")) {
+        f.program.exporter();
+    }
+    settle();
 
-    QVERIFY(f.main()->close());
+    QCloseEvent close;
+    QApplication::sendEvent(f.main(), &close);
 
-    QVERIFY(!f.main());
+    QCOMPARE(f.endings(), QList<int>{0});
     QCOMPARE(f.storedFloat("PositionX"), 450.f);
     QCOMPARE(f.storedFloat("PositionY"), 675.f);
-    settle();
-    QCOMPARE(f.endings(), QList<int>{0});
 }
 
 void TestMain::closeButtonStoresAndEndsWithoutUnload()

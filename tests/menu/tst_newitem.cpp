@@ -45,6 +45,8 @@ private slots:
     void editChangesTheLink_data();
     void editChangesTheLink();
     void editRefusesATakenTitle();
+    void okOverALinkTheTrashCannotTakeAsks_data();
+    void okOverALinkTheTrashCannotTakeAsks();
     void okFailureKeepsTheTexts_data();
     void okFailureKeepsTheTexts();
     void okWithoutTheSetupKeyEndsTheProgram();
@@ -309,7 +311,7 @@ void TestNewItem::okReplacesALinkOfTheSameTitle()
     f.env.putLinkFile(QStringLiteral("Home"), "\"http://old/\"\r\n");
     NewItem& w = openWindow(f);
     type(w, QStringLiteral("Home"), QStringLiteral("http://new/"));
-    f.seams.replies = {true};
+    f.seams.yesNo = {true};
     button(w, "OkBTN")->click();
     QCOMPARE_BOX(f.seams, MessageBox::Icon::Exclamation, QStringLiteral("Add New Item"),
                  QStringLiteral("A link called \"Home\" already exists (http://old/). Replace it?"));
@@ -423,6 +425,50 @@ void TestNewItem::editRefusesATakenTitle()
     QCOMPARE(f.env.linkFileBytes(QStringLiteral("Banana")), QByteArray("\"https://banana/\"\r\n"));
     QCOMPARE(f.loadedNewItem(), w);
     QCOMPARE(nickname(*w)->text(), QStringLiteral("Apple"));
+}
+
+void TestNewItem::okOverALinkTheTrashCannotTakeAsks_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("No: nothing changes") << false;
+    QTest::newRow("Yes: replaced for good") << true;
+}
+
+// The old link of the title is deleted for good only when the user says so.
+void TestNewItem::okOverALinkTheTrashCannotTakeAsks()
+{
+    QFETCH(bool, yes);
+    ProgramFixture f;
+    f.start();
+    f.env.putFile(QStringLiteral("data/Trash"), "not a folder");
+    f.env.putLinkFile(QStringLiteral("Home"), "\"http://old/\"\r\n");
+    // Yes to replacing the link of that title, then the answer to deleting it for good.
+    f.seams.yesNo = {true, yes};
+    NewItem& w = openWindow(f);
+    type(w, QStringLiteral("Home"), QStringLiteral("http://new/"));
+
+    button(w, "OkBTN")->click();
+    settle();
+
+    QCOMPARE(f.seams.messages.size(), 2);
+    const MessageBox::Shown& asked = f.seams.messages.last();
+    QCOMPARE(Seams::box(asked.icon, asked.title, asked.text),
+             Seams::box(MessageBox::Icon::Exclamation, "Hopmark",
+                        QStringLiteral("Cannot move \"Home\" to the trash (%1/Trash: Not a directory). Delete it for "
+                                       "good?")
+                            .arg(f.env.dataHome())));
+    QCOMPARE(f.env.links(), QStringList{"Home"});
+    QCOMPARE(f.env.linkFileBytes(QStringLiteral("Home")),
+             yes ? QByteArray("\"http://new/\"\r\n") : QByteArray("\"http://old/\"\r\n"));
+    // Answered No, the window stays with the user's texts.
+    QCOMPARE(f.loadedNewItem() != nullptr && f.loadedNewItem()->isVisible(), !yes);
+    if (!yes)
+        return;
+    // The old link, in no trash, comes back from what the replace kept of it.
+    f.select(QStringLiteral("Home"));
+    QTest::keyClick(f.list(), Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(f.seams.messages.size(), 2);
+    QCOMPARE(f.env.linkFileBytes(QStringLiteral("Home")), QByteArray("\"http://old/\"\r\n"));
 }
 
 void TestNewItem::okFailureKeepsTheTexts_data()

@@ -328,8 +328,8 @@ void TestPopupMenu::programStaysAliveWhileTheMenuIsLoaded()
     window->popUpListMenu(QPoint(10, 10));
     pup(*window)->hide();
 
-    // The main window goes (a close request): the hidden add-link window still holds the
-    // menu and keeps the program running.
+    // The main window is unloaded (as a file command unloads it for its dialog): the hidden
+    // add-link window still holds the menu and keeps the program running.
     f.program.unloadMain();
     settle();
     QVERIFY(f.endings().isEmpty());

@@ -179,6 +179,12 @@ void TestSingleCopy::theNameHoldsTheUserAndTheDisplay_data()
     QTest::newRow("X11") << QByteArray(":7") << QByteArray() << ":7";
     QTest::newRow("XWayland: X11 first") << QByteArray(":7") << QByteArray("wayland-1") << ":7";
     QTest::newRow("Wayland") << QByteArray() << QByteArray("wayland-1") << "wayland-1";
+    // One display, however it is spelt: a start with another spelling finds the running copy.
+    QTest::newRow("a screen") << QByteArray(":7.0") << QByteArray() << ":7";
+    QTest::newRow("unix") << QByteArray("unix:7") << QByteArray() << ":7";
+    QTest::newRow("unix and a screen") << QByteArray("unix:7.1") << QByteArray() << ":7";
+    QTest::newRow("unix as protocol") << QByteArray("unix/:7") << QByteArray() << ":7";
+    QTest::newRow("another host") << QByteArray("box:7.0") << QByteArray() << "box:7";
     // A display name never reaches outside the folder nor breaks the name apart.
     QTest::newRow("hostile") << QByteArray() << QByteArray("../x y\n") << ".._x_y_";
 }

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
@@ -21,9 +22,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -72,6 +75,72 @@ int connectTo(const QString& path)
     return -1;
 }
 
+/// A later start's request, as the program sends it, with the start-up id `startupId`;
+/// whether the running copy took it.
+bool askAsALaterStart(const std::string& startupId = {})
+{
+    return SingleCopy::askRunningCopy(SingleCopy::place().socket, {startupId, {}});
+}
+
+/// Whether the running copy has hung up on `fd` (everything it sent read).
+bool hungUp(int fd)
+{
+    char byte = 0;
+    ssize_t got = 0;
+    while ((got = ::recv(fd, &byte, 1, MSG_DONTWAIT)) > 0) {
+    }
+    return got == 0;
+}
+
+/// The tokens of every show request `spy` saw, as "startup-id|activation-token".
+QStringList requests(const QSignalSpy& spy)
+{
+    QStringList seen;
+    for (const QList<QVariant>& arguments : spy)
+        seen << QString::fromLatin1(arguments.at(0).toByteArray() + '|' + arguments.at(1).toByteArray());
+    return seen;
+}
+
+/// A process of the same user that keeps connecting to `path` and sending show requests, as
+/// fast as the socket takes them, on a thread of its own until it is destroyed.
+class Flood {
+public:
+    explicit Flood(const QString& path)
+        : m_thread([this, path] {
+              // Many requests in one go: everything after the first line is the flood's.
+              QByteArray lines;
+              while (lines.size() < 4096)
+                  lines += "show\n";
+              while (!m_stop) {
+                  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                  // A full queue holds connect(): the flood still ends when it is told to.
+                  const timeval wait{0, 100'000};
+                  ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+                  sockaddr_un address{};
+                  address.sun_family = AF_UNIX;
+                  const QByteArray name = QFile::encodeName(path);
+                  std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+                  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+                      ::send(fd, lines.constData(), size_t(lines.size()), MSG_NOSIGNAL);
+                      ++m_sent;
+                  }
+                  ::close(fd);
+              }
+          })
+    {}
+    ~Flood()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    int sent() const { return m_sent; }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_sent{0};
+    std::thread m_thread;
+};
+
 } // namespace
 
 class TestSingleInstance : public QObject {
@@ -89,6 +158,9 @@ private slots:
     void anIdleConnectionIsDropped();
     void aFullDescriptorTableRestsTheListener();
     void aPeerOfAnotherUserIsTurnedAway();
+    void aConnectionEndsAfterItsRequest();
+    void repeatedShowsComeToTheFrontOnce();
+    void aFloodDelaysNeitherAnIdleDropNorALaterStart();
 
 private:
     /// Where the program listens, and where a later start looks, in this test's environment.
@@ -301,6 +373,70 @@ void TestSingleInstance::aPeerOfAnotherUserIsTurnedAway()
     QVERIFY(::chmod(QFile::encodeName(m_runtime->path()).constData(), 0700) == 0);
     QVERIFY(handsOver());
     QVERIFY(shown.wait());
+}
+
+void TestSingleInstance::aConnectionEndsAfterItsRequest()
+{
+    SingleInstance first(path());
+    first.listen();
+    QSignalSpy shown(&first, &SingleInstance::showRequested);
+    const int fd = connectTo(path());
+    QVERIFY(fd >= 0);
+
+    // One request per connection: the lines after the first are never read.
+    const QByteArray lines = "show startup-id=first\nshow startup-id=second\nshow startup-id=third\n";
+    QCOMPARE(::send(fd, lines.constData(), size_t(lines.size()), MSG_NOSIGNAL), ssize_t(lines.size()));
+
+    QTRY_VERIFY(hungUp(fd));
+    QCOMPARE(requests(shown), QStringList{"first|"});
+    ::close(fd);
+}
+
+void TestSingleInstance::repeatedShowsComeToTheFrontOnce()
+{
+    SingleInstance first(path());
+    first.listen();
+    QSignalSpy shown(&first, &SingleInstance::showRequested);
+
+    // The same request again and again within a moment: the window comes to the front once.
+    for (int i = 0; i < 5; ++i)
+        QVERIFY(askAsALaterStart());
+    QVERIFY(shown.wait());
+    QTest::qWait(1000);
+    QCOMPARE(requests(shown), QStringList{"|"});
+
+    // Another start's request right after one is still served, once the moment is over.
+    QVERIFY(askAsALaterStart());
+    QVERIFY(askAsALaterStart("another_TIME1"));
+    QTRY_COMPARE(requests(shown), (QStringList{"|", "|", "another_TIME1|"}));
+}
+
+void TestSingleInstance::aFloodDelaysNeitherAnIdleDropNorALaterStart()
+{
+    SingleInstance first(path());
+    first.listen();
+    QSignalSpy shown(&first, &SingleInstance::showRequested);
+    const int idle = connectTo(path());
+    QVERIFY(idle >= 0);
+    Flood flood(path());
+    QTRY_VERIFY(flood.sent() > 100);
+
+    // The event loop stays free: the idle connection is dropped on time and a later start
+    // gets through, while the flood goes on.
+    QTRY_VERIFY_WITH_TIMEOUT(hungUp(idle), 10000);
+    // The later start is another process: its connect waits while this one's event loop runs.
+    std::atomic<int> handed{-1};
+    std::thread later([&handed, socket = SingleCopy::place().socket] {
+        handed = SingleCopy::askRunningCopy(socket, {"later_TIME2", {}}) ? 1 : 0;
+    });
+    const auto joined = qScopeGuard([&later] { later.join(); });
+    QTRY_VERIFY_WITH_TIMEOUT(handed >= 0, 10000);
+    QCOMPARE(int(handed), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(requests(shown).contains(QStringLiteral("later_TIME2|")), 10000);
+    // However many requests came, the window came forward a few times a second at most.
+    QVERIFY2(shown.size() < 50,
+             qPrintable(QStringLiteral("%1 shows for %2 connections").arg(shown.size()).arg(flood.sent())));
+    ::close(idle);
 }
 
 QTEST_GUILESS_MAIN(TestSingleInstance)

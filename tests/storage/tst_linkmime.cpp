@@ -35,6 +35,7 @@ private slots:
     void links_data();
     void links();
     void put();
+    void putEncodesControlCharacters();
 };
 
 void TestLinkMime::links_data()
@@ -129,6 +130,27 @@ void TestLinkMime::put()
     QCOMPARE(data.urls(), QList<QUrl>{QUrl(QStringLiteral("http://beta.example/two%20words"))});
     // What we give, we take.
     QCOMPARE(shown(LinkMime::links(data)), QStringList{"beta – ü | http://beta.example/two%20words"});
+}
+
+// A link another program wrote can hold a line end or an escape sequence: the text offered to
+// other programs carries them percent-encoded, as our own writers store them.
+void TestLinkMime::putEncodesControlCharacters()
+{
+    QMimeData data;
+    LinkMime::put(data, QStringLiteral("Beta"), QStringLiteral("http://beta.example/a\r\nb\x1b[2Jc"));
+
+    QCOMPARE(data.text(), QStringLiteral("http://beta.example/a%0D%0Ab%1B[2Jc"));
+    const QString mozUrl =
+        QString::fromUtf16(reinterpret_cast<const char16_t*>(data.data(QStringLiteral("text/x-moz-url")).constData()),
+                           data.data(QStringLiteral("text/x-moz-url")).size() / 2);
+    const QStringList lines = mozUrl.split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QVERIFY2(lines.first().startsWith(QStringLiteral("http://beta.example/a%0D%0Ab%1B")), qPrintable(lines.first()));
+    QCOMPARE(lines.last(), QStringLiteral("Beta"));
+    for (const QString& format : {QStringLiteral("text/uri-list"), QStringLiteral("_NETSCAPE_URL")}) {
+        const QByteArray bytes = data.data(format);
+        QVERIFY2(!bytes.contains('\x1b') && bytes.count('\r') <= 1, qPrintable(format));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLinkMime)

@@ -3,10 +3,12 @@
 #include "collation.h"
 #include "error.h"
 #include "errorof.h"
+#include "killat.h"
 #include "links.h"
 #include "noaccess.h"
 #include "records.h"
 #include "testenv.h"
+#include "tinydisk.h"
 
 #include <QCollator>
 #include <QDateTime>
@@ -23,6 +25,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -35,8 +38,13 @@ private slots:
     void writeLinkReplaces();
     void writeLinkOverALink_data();
     void writeLinkOverALink();
-    void replaceWithoutTrash();
+    void aTrashThatCannotTakeTheLink_data();
+    void aTrashThatCannotTakeTheLink();
     void replaceFailsWhole();
+    void aLinkedTrashIsFollowed_data();
+    void aLinkedTrashIsFollowed();
+    void aReplaceKilledAtAnyStepLeavesATitle_data();
+    void aReplaceKilledAtAnyStepLeavesATitle();
     void trashRecordDecodesToThePath_data();
     void trashRecordDecodesToThePath();
     void trashNamesNeverCollide();
@@ -48,7 +56,6 @@ private slots:
     void missingLink();
     void deleteLink_data();
     void deleteLink();
-    void deleteWithoutTrash();
     void refusedTitles_data();
     void refusedTitles();
     void acceptedTitles_data();
@@ -161,17 +168,191 @@ void TestLinks::writeLinkOverALink()
     }
 }
 
-void TestLinks::replaceWithoutTrash()
+namespace {
+
+/// HOME pointed at `home` while it lives, so that the trash is the one under the test's
+/// XDG_DATA_HOME (the home trash serves only files on the home folder's file system).
+class HomeAt {
+public:
+    explicit HomeAt(const QString& home) : m_old(qgetenv("HOME")) { qputenv("HOME", QFile::encodeName(home)); }
+    ~HomeAt() { qputenv("HOME", m_old); }
+    HomeAt(const HomeAt&) = delete;
+    HomeAt& operator=(const HomeAt&) = delete;
+
+private:
+    QByteArray m_old;
+};
+
+void writeBytes(const QString& path, const QByteArray& bytes)
 {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
+void TestLinks::aTrashThatCannotTakeTheLink_data()
+{
+    QTest::addColumn<QString>("trash");
+    // The reason the message gives: <data> for the data folder.
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("a file where Trash would be") << "a file"
+                                                 << "<data>/Trash: Not a directory";
+    QTest::newRow("another user's Trash") << "another user's"
+                                          << "<data>/Trash belongs to another user";
+    QTest::newRow("a full disk") << "full"
+                                 << "No space left on device";
+    QTest::newRow("another file system") << "elsewhere"
+                                         << "the trash is on another file system";
+}
+
+// Where the trash cannot take a link, nothing is deleted for good unless the caller (the user)
+// says so: a delete or a replace changes nothing and says why; then it may go for good.
+void TestLinks::aTrashThatCannotTakeTheLink()
+{
+    QFETCH(QString, trash);
+    QFETCH(QString, reason);
     TestEnvironment env;
+    const HomeAt home(env.root());
     env.provision();
-    // A file where the trash folder would be: the link is replaced as before, as Delete... deletes.
-    env.putFile(QStringLiteral("data/Trash"), "not a folder");
-    env.putLinkFile(QStringLiteral("Home"), "\"http://old/\"\r\n");
+    QString folder = env.linkFolder();
+    QString data = env.dataHome();
+    std::optional<TinyDisk> disk;
+    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+    const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", oldData); });
+    if (trash == QLatin1String("full") || trash == QLatin1String("elsewhere")) {
+        disk.emplace();
+        if (!disk->mounted())
+            QSKIP(qPrintable(disk->whyNot()));
+        folder = disk->path() + QStringLiteral("/links/");
+        QVERIFY(QDir().mkpath(folder));
+    }
+    if (trash == QLatin1String("full")) {
+        data = disk->path() + QStringLiteral("/data");
+        qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+        QVERIFY(QDir().mkpath(data + QStringLiteral("/Trash/files")));
+        QVERIFY(QDir().mkpath(data + QStringLiteral("/Trash/info")));
+    } else if (trash == QLatin1String("a file")) {
+        env.putFile(QStringLiteral("data/Trash"), "not a folder");
+    } else if (trash == QLatin1String("another user's")) {
+        if (::geteuid() != 0)
+            QSKIP("needs root, to give the trash to another user");
+        QVERIFY(QDir().mkpath(data + QStringLiteral("/Trash")));
+        QVERIFY(::chown(QFile::encodeName(data + QStringLiteral("/Trash")).constData(), 65534, 65534) == 0);
+    }
+    const QByteArray old = "\"http://old/\"\r\n";
+    writeBytes(folder + QStringLiteral("Home"), old);
+    if (trash == QLatin1String("full"))
+        disk->fill();
+    reason.replace(QLatin1String("<data>"), data);
+    const QString message = QStringLiteral("Cannot move \"Home\" to the trash (%1)").arg(reason);
+
+    QString description;
+    QCOMPARE(errorOf([&] { Links::deleteLink(folder, QStringLiteral("Home")); }, &description),
+             qint32(Error::NotTrashed));
+    QCOMPARE(description, message);
+    QCOMPARE(TestEnvironment::entries(folder), QStringList{"Home"});
+    QCOMPARE(TestEnvironment::readAll(folder + QStringLiteral("Home")), old);
+
+    // A replace keeps nothing of the new link either (on a full disk it cannot write it).
+    const qint32 replaced =
+        errorOf([&] { Links::writeLink(folder, QStringLiteral("Home"), QStringLiteral("http://new/")); }, &description);
+    QCOMPARE(replaced, qint32(trash == QLatin1String("full") ? Error::PathFileAccess : Error::NotTrashed));
+    if (replaced == Error::NotTrashed)
+        QCOMPARE(description, message);
+    QCOMPARE(TestEnvironment::entries(folder), QStringList{"Home"});
+    QCOMPARE(TestEnvironment::readAll(folder + QStringLiteral("Home")), old);
+
+    // Told so, it goes for good.
+    if (trash != QLatin1String("full")) {
+        Links::writeLink(folder, QStringLiteral("Home"), QStringLiteral("http://new/"), Links::Existing::Replace);
+        QCOMPARE(TestEnvironment::readAll(folder + QStringLiteral("Home")), QByteArray("\"http://new/\"\r\n"));
+    }
+    Links::deleteLinkForGood(folder, QStringLiteral("Home"));
+    QCOMPARE(TestEnvironment::entries(folder), QStringList());
+    if (trash == QLatin1String("a file"))
+        QCOMPARE(TestEnvironment::readAll(data + QStringLiteral("/Trash")), QByteArray("not a folder"));
+}
+
+void TestLinks::aLinkedTrashIsFollowed_data()
+{
+    QTest::addColumn<QString>("linked"); // which of the trash's folders is a symbolic link
+    QTest::newRow("Trash") << "Trash";
+    QTest::newRow("Trash/files") << "Trash/files";
+    QTest::newRow("Trash/info") << "Trash/info";
+}
+
+// A dotfile manager links the trash (or a folder in it) to a folder of the user's elsewhere:
+// the link goes there.
+void TestLinks::aLinkedTrashIsFollowed()
+{
+    QFETCH(QString, linked);
+    TestEnvironment env;
+    const HomeAt home(env.root());
+    env.provision();
+    const QString elsewhere = env.root() + QStringLiteral("/elsewhere");
+    QVERIFY(QDir().mkpath(elsewhere));
+    QVERIFY(QDir().mkpath(env.dataHome() + QStringLiteral("/Trash")));
+    const QString at = env.dataHome() + u'/' + linked;
+    QVERIFY(QDir().rmdir(at) || !QFileInfo::exists(at));
+    QVERIFY(QFile::link(elsewhere, at));
+    Links::writeLink(env.linkFolder(), QStringLiteral("Home"), QStringLiteral("http://old/"));
+    Links::writeLink(env.linkFolder(), QStringLiteral("Other"), QStringLiteral("http://other/"));
+
+    // Both ways into the trash: a replace keeps the old link there, a delete moves it there.
     Links::writeLink(env.linkFolder(), QStringLiteral("Home"), QStringLiteral("http://new/"));
+    Links::deleteLink(env.linkFolder(), QStringLiteral("Other"));
+
     QCOMPARE(env.links(), QStringList{"Home"});
     QCOMPARE(env.linkFileBytes(QStringLiteral("Home")), QByteArray("\"http://new/\"\r\n"));
-    QCOMPARE(TestEnvironment::readAll(env.dataHome() + QStringLiteral("/Trash")), QByteArray("not a folder"));
+    QVERIFY(QFileInfo(at).isSymLink());
+    const auto trashed = env.trash();
+    QCOMPARE(trashed.keys(), (QStringList{"Home", "Other"}));
+    QCOMPARE(trashed.value(QStringLiteral("Home")).bytes, QByteArray("\"http://old/\"\r\n"));
+    QVERIFY(trashed.value(QStringLiteral("Other")).wellFormed);
+    const QStringList there = TestEnvironment::entries(elsewhere);
+    if (linked == QLatin1String("Trash"))
+        QCOMPARE(there, (QStringList{"files", "info"}));
+    else if (linked == QLatin1String("Trash/files"))
+        QCOMPARE(there, (QStringList{"Home", "Other"}));
+    else
+        QCOMPARE(there, (QStringList{"Home.trashinfo", "Other.trashinfo"}));
+}
+
+void TestLinks::aReplaceKilledAtAnyStepLeavesATitle_data()
+{
+    QTest::addColumn<QList<long>>("calls"); // the process is killed at the first of these
+    QTest::newRow("syncing the new file") << QList<long>{SYS_fsync, SYS_fdatasync};
+    QTest::newRow("keeping the old one in the trash") << linkCalls();
+    QTest::newRow("renaming the new one over the title") << renameCalls();
+}
+
+// Killed at any step of a replace, the title names the old link or the new one (here the old
+// one, as no step before the last rename may change it), and the next write of the title
+// leaves nothing of the killed one behind.
+void TestLinks::aReplaceKilledAtAnyStepLeavesATitle()
+{
+    QFETCH(QList<long>, calls);
+    TestEnvironment env;
+    const HomeAt home(env.root());
+    env.provision();
+    Links::writeLink(env.linkFolder(), QStringLiteral("Home"), QStringLiteral("http://old/"));
+
+    QVERIFY(killedAt(
+        calls, [&] { Links::writeLink(env.linkFolder(), QStringLiteral("Home"), QStringLiteral("http://new/")); }));
+
+    QCOMPARE(Links::listLinks(env.linkFolder()), QStringList{"Home"});
+    QCOMPARE(env.linkFileBytes(QStringLiteral("Home")), QByteArray("\"http://old/\"\r\n"));
+    Links::writeLink(env.linkFolder(), QStringLiteral("Home"), QStringLiteral("http://again/"));
+    QCOMPARE(env.links(), QStringList{"Home"});
+    QCOMPARE(env.linkFileBytes(QStringLiteral("Home")), QByteArray("\"http://again/\"\r\n"));
+    // The old link is in the trash, once or (kept by the killed replace too) twice.
+    const auto trash = env.trash();
+    QVERIFY(!trash.isEmpty());
+    for (const TestEnvironment::Trashed& entry : trash)
+        QCOMPARE(entry.bytes, QByteArray("\"http://old/\"\r\n"));
 }
 
 void TestLinks::replaceFailsWhole()
@@ -194,8 +375,8 @@ void TestLinks::replaceFailsWhole()
     QString description;
     QCOMPARE(errorOf([&] { Links::writeLink(env.linkFolder(), QStringLiteral("Home"), QStringLiteral("http://new/")); },
                      &description),
-             qint32(Error::PermissionDenied));
-    QCOMPARE(description, QStringLiteral("Permission denied: ") + info + QStringLiteral("/Home.trashinfo"));
+             qint32(Error::NotTrashed));
+    QCOMPARE(description, QStringLiteral("Cannot move \"Home\" to the trash (Permission denied)"));
     QCOMPARE(env.tree(), before);
     QCOMPARE(env.linkFileBytes(QStringLiteral("Home")), QByteArray("\"http://old/\"\r\n"));
 }
@@ -347,23 +528,6 @@ void TestLinks::missingLink()
     QVERIFY2(description.contains(env.linkFolder() + QStringLiteral("Gone")), qPrintable(description));
 }
 
-namespace {
-
-/// HOME pointed at `home` while it lives, so that the trash is the one under the test's
-/// XDG_DATA_HOME (the home trash serves only files on the home folder's file system).
-class HomeAt {
-public:
-    explicit HomeAt(const QString& home) : m_old(qgetenv("HOME")) { qputenv("HOME", QFile::encodeName(home)); }
-    ~HomeAt() { qputenv("HOME", m_old); }
-    HomeAt(const HomeAt&) = delete;
-    HomeAt& operator=(const HomeAt&) = delete;
-
-private:
-    QByteArray m_old;
-};
-
-} // namespace
-
 void TestLinks::deleteLink_data()
 {
     QTest::addColumn<QString>("kind"); // "file", "symbolic link" or "dangling symbolic link"
@@ -411,26 +575,6 @@ void TestLinks::deleteLink()
         QCOMPARE(inTrash.symLinkTarget(), outside);
     if (kind == QStringLiteral("symbolic link"))
         QCOMPARE(TestEnvironment::readAll(outside), QByteArray("\"http://a/b\"\r\n"));
-}
-
-void TestLinks::deleteWithoutTrash()
-{
-    TestEnvironment env;
-    const HomeAt home(env.root());
-    env.provision();
-    // A file where the trash folder would be: there is no trash to move to.
-    env.putFile(QStringLiteral("data/Trash"), "not a folder");
-    QVERIFY(QFileInfo(env.dataHome() + QStringLiteral("/Trash")).isFile());
-    Links::writeLink(env.linkFolder(), QStringLiteral("Home"), QStringLiteral("http://a/b"));
-    // Run from a folder of its own, to see that nothing lands in the working folder either.
-    QVERIFY(QDir(env.root()).mkdir(QStringLiteral("work")));
-    const QString before = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(env.root() + QStringLiteral("/work")));
-    const auto back = qScopeGuard([&] { QDir::setCurrent(before); });
-    Links::deleteLink(env.linkFolder(), QStringLiteral("Home"));
-    QCOMPARE(QDir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
-    QCOMPARE(env.links(), QStringList());
-    QCOMPARE(TestEnvironment::readAll(env.dataHome() + QStringLiteral("/Trash")), QByteArray("not a folder"));
 }
 
 void TestLinks::refusedTitles_data()

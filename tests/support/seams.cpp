@@ -50,9 +50,9 @@ QListWidget* choicesOf(QDialog& window)
 Seams::Seams()
 {
     MessageBox::setHandler([this](const MessageBox::Shown& shown) { messages.append(shown); });
-    MessageBox::setAskHandler([this](const MessageBox::Shown& shown) {
+    MessageBox::setAnswerer([this](const MessageBox::Shown& shown) {
         messages.append(shown);
-        return !replies.isEmpty() && replies.takeFirst();
+        return !yesNo.isEmpty() && yesNo.takeFirst();
     });
     FileDialog::setHandler([this](const FileDialogSettings& settings) -> std::optional<QString> {
         dialogs.append(settings);
@@ -109,7 +109,7 @@ void Seams::clickButton(QDialog& window, const char* name)
 Seams::~Seams()
 {
     MessageBox::setHandler({});
-    MessageBox::setAskHandler({});
+    MessageBox::setAnswerer({});
     FileDialog::setHandler({});
 }
 

@@ -26,14 +26,14 @@ public:
 
     /// Boxes shown so far, oldest first, questions among them.
     QList<MessageBox::Shown> messages;
-    /// Answers for the next questions, in order: true for Yes. A question with no answer left
-    /// is answered No.
-    QList<bool> replies;
     /// Dialogs shown so far, oldest first.
     QList<FileDialogSettings> dialogs;
     /// Answers for the next dialogs, in order: a path, or std::nullopt for Cancel.
     /// A dialog with no answer left is cancelled.
     QList<std::optional<QString>> answers;
+    /// Answers for the next questions (MessageBox::ask), in order: true for Yes. A question
+    /// with no answer left is answered No, its default. Questions are in `messages` too.
+    QList<bool> yesNo;
 
     /// What a Browser... window showed: the texts of its rows, and the selected one's (empty
     /// for none).
