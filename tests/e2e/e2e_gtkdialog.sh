@@ -59,10 +59,11 @@ step_start() {
 
 step_open_export_window() {
     step "Export Books... from the list's menu"
-    # The list's menu: its fifth item, chosen with the keyboard.
+    # The list's menu: its fifth item, chosen with the keyboard. The list is empty, so
+    # Delete... is greyed and the keys pass over it.
     click_at "$MAIN" 40 7 3
     wait_for 10 popup_menu_shown || fail "the list's menu did not open"
-    xdotool key Down Down Down Down Down Return
+    xdotool key Down Down Down Down Return
     find_window "Export Book..."
     EXPORTER=$WINDOW
     # T1: twips 1200, 240, so 80, 16 pixels; U1 24 pixels below. OK has the focus at first.

@@ -64,7 +64,9 @@ void TestFilesWithMain::importedTitlesAreListed()
 
     QVERIFY(f.main() && f.main()->isVisible());
     QCOMPARE(f.titles(), (QStringList{"Home", "Mail", "News", "Old"}));
-    QVERIFY(f.seams.messages.isEmpty());
+    // The only box is the book's summary.
+    QCOMPARE_BOX(f.seams, MessageBox::Icon::Information, "Book imported",
+                 QStringLiteral("3 links added, 0 replaced, 0 unchanged."));
 }
 
 void TestFilesWithMain::afterAFailedImportTheWindowIsBack()
