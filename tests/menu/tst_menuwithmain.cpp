@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
 
@@ -36,6 +37,7 @@ private slots:
     void itemsThatCannotActAreDisabled_data();
     void itemsThatCannotActAreDisabled();
     void keyItemsRunTheListsCommands();
+    void findKeyAndItemShowTheField();
 
 private:
     /// Clicks the entry with `title`; the main window then reports it as selected.
@@ -242,6 +244,31 @@ void TestMenuWithMain::keyItemsRunTheListsCommands()
     QVERIFY(window.isVisible());
     QCOMPARE(window.windowTitle(), QStringLiteral("Edit Item"));
     QVERIFY(m_f->seams.messages.isEmpty());
+}
+
+// The menu's Find shows Ctrl+F beside it; the key stays the list's own, taken once.
+void TestMenuWithMain::findKeyAndItemShowTheField()
+{
+    m_f->env.putLinkFile(QStringLiteral("Beta"), "\"http://beta/\"\r\n");
+    select(QStringLiteral("Beta"));
+    NewItem& window = m_f->program.newItem();
+    QAction* item = menuItem(window, "mnuFind");
+    QCOMPARE(item->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_F));
+    auto* field = m_f->main()->findChild<QLineEdit*>(QStringLiteral("txtFind"));
+    QVERIFY(field && field->isHidden());
+    const QSignalSpy itemTriggered(item, &QAction::triggered);
+
+    QTest::keyClick(m_f->list(), Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(field->isVisible());
+    QCOMPARE(itemTriggered.size(), 0);
+    QTest::keyClicks(field, "bet");
+    QCOMPARE(m_f->titles(), QStringList{"Beta"});
+    QTest::keyClick(field, Qt::Key_Escape);
+    QVERIFY(field->isHidden());
+
+    item->trigger();
+    QVERIFY(field->isVisible());
+    QCOMPARE(field->text(), QString());
 }
 
 QTEST_MAIN(TestMenuWithMain)
