@@ -185,8 +185,9 @@ QString skipReason(const QString& url)
 
 bool startsLikeHost(const QString& url)
 {
-    static const QRegularExpression host(QStringLiteral(
-        "^(?:[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?\\.)+(?:[A-Za-z][A-Za-z0-9-]*[A-Za-z0-9]|[0-9]+)(?::[0-9]{1,5})?(?:[/?#]\\S*)?$"));
+    static const QRegularExpression host(
+        QStringLiteral("^(?:[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?\\.)+(?:[A-Za-z][A-Za-z0-9-]*[A-Za-z0-9]|[0-9]+)(?:"
+                       ":[0-9]{1,5})?(?:[/?#]\\S*)?$"));
     return host.match(url).hasMatch();
 }
 

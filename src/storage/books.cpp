@@ -51,7 +51,8 @@ QString whereReplaced(const ImportSummary& summary)
     if (summary.replaced == 0)
         return QString();
     if (forGood == 0)
-        return one ? QStringLiteral(" (the old link is in the trash)") : QStringLiteral(" (the old links are in the trash)");
+        return one ? QStringLiteral(" (the old link is in the trash)")
+                   : QStringLiteral(" (the old links are in the trash)");
     if (forGood == summary.replaced)
         return one ? QStringLiteral(" (the old link is deleted for good)")
                    : QStringLiteral(" (the old links are deleted for good)");

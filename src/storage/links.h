@@ -80,8 +80,7 @@ enum class Existing {
 
 /// Writes the link `title` in `folder` (a path ending in a separator). A link of that title
 /// with the same URL is left as it is; one with another URL is handled as `existing` says.
-Change writeLink(const QString& folder, const QString& title, const QString& url,
-                 Existing existing = Existing::Trash);
+Change writeLink(const QString& folder, const QString& title, const QString& url, Existing existing = Existing::Trash);
 /// The same as part of `batch`: the link is in place once the batch is committed. For
 /// writing many links at once; only new titles are written this way.
 Change writeLink(Files::Batch& batch, const QString& folder, const QString& title, const QString& url);

@@ -59,7 +59,8 @@ std::optional<QString> moveAside(const QString& folder, const Links::Change& cha
     if (change.title.isEmpty() || !isTaken(folder + change.title))
         return std::nullopt;
     const QString aside =
-        folder + QStringLiteral(".hopmark-undo-%1").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
+        folder +
+        QStringLiteral(".hopmark-undo-%1").arg(QRandomGenerator::system()->generate64(), 16, 16, QLatin1Char('0'));
     Files::renameNoReplace(folder + change.title, aside);
     QByteArray bytes;
     try {
@@ -83,9 +84,9 @@ void bringBack(const QString& folder, const Links::Change& change)
         return;
     }
     if (change.oldBytes.isEmpty())
-        throw Error::forFile(Error::FileNotFound,
-                             QDir::toNativeSeparators(path) + (change.trashed ? QStringLiteral(" (no longer in the trash)")
-                                                                              : QStringLiteral(" (deleted for good)")));
+        throw Error::forFile(Error::FileNotFound, QDir::toNativeSeparators(path) +
+                                                      (change.trashed ? QStringLiteral(" (no longer in the trash)")
+                                                                      : QStringLiteral(" (deleted for good)")));
     Files::writeNew(path, change.oldBytes);
     if (change.trashed)
         QFile::remove(QFile::decodeName(change.trashed->info));

@@ -13,11 +13,9 @@ namespace {
 /// One step of the history: links changed, to be taken back.
 class LinkCommand : public QUndoCommand {
 public:
-    LinkCommand(const QString& what, const QString& folder, QList<Links::Change> changes,
-                std::optional<Error>& failure)
+    LinkCommand(const QString& what, const QString& folder, QList<Links::Change> changes, std::optional<Error>& failure)
         : QUndoCommand(what), m_folder(folder), m_changes(std::move(changes)), m_failure(failure)
-    {
-    }
+    {}
 
     /// The change is made before the step is kept: nothing to do.
     void redo() override {}

@@ -170,9 +170,9 @@ bool NewItem::writeFields(const QString& folder)
     } catch (const Error&) {
         // Its file cannot be read: the question names no URL.
     }
-    if (!MessageBox::ask(this, MessageBox::Icon::Exclamation, windowTitle(),
-                         QStringLiteral("A link called \"%1\" already exists%2. Replace it?")
-                             .arg(Error::quoted(title), known)))
+    if (!MessageBox::ask(
+            this, MessageBox::Icon::Exclamation, windowTitle(),
+            QStringLiteral("A link called \"%1\" already exists%2. Replace it?").arg(Error::quoted(title), known)))
         return false;
     const std::optional<Links::Change> change =
         trashOrAsk([&](Links::Existing existing) { return Links::writeLink(folder, title, url, existing); });

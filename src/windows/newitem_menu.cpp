@@ -64,7 +64,8 @@ void NewItem::createMenu()
         return action;
     };
     mnuOpen = keyed("mnuOpen", QStringLiteral("Open"), QKeySequence(Qt::Key_Enter), &NewItem::mnuOpen_Click);
-    mnuEdit = keyed("mnuEdit", QStringLiteral("Edit..."), QKeySequence(Qt::SHIFT | Qt::Key_F2), &NewItem::mnuEdit_Click);
+    mnuEdit =
+        keyed("mnuEdit", QStringLiteral("Edit..."), QKeySequence(Qt::SHIFT | Qt::Key_F2), &NewItem::mnuEdit_Click);
     mnuRename = keyed("mnuRename", QStringLiteral("Rename"), QKeySequence(Qt::Key_F2), &NewItem::mnuRename_Click);
     mnuCopy = keyed("mnuCopy", QStringLiteral("Copy URL"), QKeySequence(Qt::CTRL | Qt::Key_C), &NewItem::mnuCopy_Click);
     mnuPaste = keyed("mnuPaste", QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), &NewItem::mnuPaste_Click);

@@ -84,10 +84,9 @@ void TestMenuWithMain::rightClickKeepsTheSelection()
     QVERIFY(window);
     QVERIFY(!window->isVisible());
     QVERIFY(pup(*window)->isVisible());
-    QCOMPARE(visibleItems(pup(*window)),
-             (QStringList{"New...", "Delete...", "&Browser...", "Import Books...", "Export Books...",
-                          "Export All Links...", "-", "Open", "Edit...", "Rename", "Copy URL", "Paste", "Undo", "Find",
-                          "-", "E&xit"}));
+    QCOMPARE(visibleItems(pup(*window)), (QStringList{"New...", "Delete...", "&Browser...", "Import Books...",
+                                                      "Export Books...", "Export All Links...", "-", "Open", "Edit...",
+                                                      "Rename", "Copy URL", "Paste", "Undo", "Find", "-", "E&xit"}));
     QCOMPARE(m_f->selectedTitle(), QStringLiteral("Alpha"));
 
     // The command acts on the entry selected before the menu opened.
@@ -163,7 +162,6 @@ void TestMenuWithMain::trayMenuAfterTheListMenu()
     menuItem(window, "mnuExit")->trigger();
     QCOMPARE(m_f->endings(), QList<int>{0});
 }
-
 
 void TestMenuWithMain::itemsThatCannotActAreDisabled_data()
 {

@@ -357,10 +357,18 @@ void TestNewItem::editChangesTheLink_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("stored");
-    QTest::newRow("new URL") << "Banana" << "https://new.example/" << "https://new.example/";
-    QTest::newRow("new URL without a scheme") << "Banana" << "new.example/x" << "https://new.example/x";
-    QTest::newRow("new title") << "Cherry" << "https://old.example/" << "https://old.example/";
-    QTest::newRow("both") << "Cherry" << "https://new.example/" << "https://new.example/";
+    QTest::newRow("new URL") << "Banana"
+                             << "https://new.example/"
+                             << "https://new.example/";
+    QTest::newRow("new URL without a scheme") << "Banana"
+                                              << "new.example/x"
+                                              << "https://new.example/x";
+    QTest::newRow("new title") << "Cherry"
+                               << "https://old.example/"
+                               << "https://old.example/";
+    QTest::newRow("both") << "Cherry"
+                          << "https://new.example/"
+                          << "https://new.example/";
 }
 
 void TestNewItem::editChangesTheLink()
