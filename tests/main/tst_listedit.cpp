@@ -492,6 +492,17 @@ void TestListEdit::aDeleteTheTrashCannotTakeAsks()
     }
     QCOMPARE(m_f->env.links().contains(QStringLiteral("Beta")), !deleted);
     QCOMPARE(m_f->titles().contains(QStringLiteral("Beta")), !deleted);
+    if (!deleted)
+        return;
+    // Undo brings it back byte for byte: from the linked trash, or, deleted for good, from
+    // what the delete kept of it.
+    const qsizetype boxes = m_f->seams.messages.size();
+    QTest::keyClick(m_f->list(), Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    QCOMPARE(m_f->seams.messages.size(), boxes);
+    QCOMPARE(m_f->env.linkFileBytes(QStringLiteral("Beta")), linkBytes("http://beta/"));
+    QVERIFY(!QFileInfo::exists(m_f->env.root() + QStringLiteral("/elsewhere/files/Beta")));
+    QCOMPARE(m_f->selectedTitle(), QStringLiteral("Beta"));
 }
 
 void TestListEdit::aDeleteKeepsTheScrollPosition()
