@@ -435,6 +435,20 @@ void TestLinksCli::replaceTheTrashCannotTake()
     QCOMPARE(outcome.err, QByteArray());
     QCOMPARE(outcome.status, 0);
     QCOMPARE(env.linkFileBytes(QStringLiteral("Home")), QByteArray("\"http://new/\"\r\n"));
+
+    // A book's page the same way; its summary says the old link is gone for good.
+    const QString book = env.putFile(QStringLiteral("home.hmb"), "\"Home\",\"http://newer/\",,,,,,,,\r\n");
+    outcome = runLinks({QStringLiteral("import"), book});
+    QCOMPARE(outcome.status, 1);
+    QCOMPARE(env.linkFileBytes(QStringLiteral("Home")), QByteArray("\"http://new/\"\r\n"));
+    outcome = runLinks({QStringLiteral("--no-trash"), QStringLiteral("import"), book});
+    QCOMPARE(outcome.err, QByteArray());
+    QCOMPARE(outcome.status, 0);
+    QCOMPARE(QString::fromUtf8(outcome.out),
+             QStringLiteral("Book imported: %1\n0 links added, 1 replaced (the old link is deleted for good), 0 "
+                            "unchanged.\n")
+                 .arg(book));
+    QCOMPARE(env.linkFileBytes(QStringLiteral("Home")), QByteArray("\"http://newer/\"\r\n"));
 }
 
 void TestLinksCli::add_data()
