@@ -15,13 +15,7 @@ int LinksCli::browser(const std::optional<QString>& set, QTextStream& out)
     const QList<Browsers::Choice> choices = Browsers::installed();
     if (set)
         writeBrowser(settings, Browsers::valueFor(choices, *set));
-    QString current;
-    try {
-        current = readBrowser(settings);
-    } catch (const Error& error) {
-        if (error.number() != Error::ValueNotFound)
-            throw;
-    }
+    const QString current = readBrowserIfAny(settings);
     // Every text quoted: one line stays one line, whatever a value or an entry holds.
     out << "Browser: " << (current.isEmpty() ? QStringLiteral("(none)") : Error::quoted(current)) << '\n';
     const qsizetype chosen = Browsers::find(choices, current);

@@ -305,6 +305,17 @@ QString readBrowser(const SettingsKey& settings)
     return toText(settings.read(browser));
 }
 
+QString readBrowserIfAny(const SettingsKey& settings)
+{
+    try {
+        return readBrowser(settings);
+    } catch (const Error& error) {
+        if (error.number() != Error::ValueNotFound)
+            throw;
+        return {};
+    }
+}
+
 void writeBrowser(SettingsKey& settings, const QString& program)
 {
     settings.write(browser, program);

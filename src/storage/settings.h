@@ -93,6 +93,8 @@ WindowSize readWindowSize(const SettingsKey& settings, WindowSize firstSize);
 void writeWindowSize(SettingsKey& settings, WindowSize size, WindowSize firstSize);
 /// The browser program, the Browser value of the open settings key.
 QString readBrowser(const SettingsKey& settings);
+/// The Browser value, or empty where there is none yet (the choosers show "none chosen").
+QString readBrowserIfAny(const SettingsKey& settings);
 void writeBrowser(SettingsKey& settings, const QString& program);
 /// The link folder, reading WinDir from the open Windows setup key.
 QString linkFolderPath(const SettingsKey& windowsSetup);

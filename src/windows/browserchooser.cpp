@@ -139,13 +139,7 @@ void BrowserChooser::run(Program& program)
 {
     // Opened before the command's own handler: a store without the key cannot go on.
     SettingsKey settings = SettingsKey::open(Keys::Settings);
-    QString current;
-    try {
-        current = readBrowser(settings);
-    } catch (const Error& error) {
-        if (error.number() != Error::ValueNotFound)
-            throw;
-    }
+    const QString current = readBrowserIfAny(settings);
     Exporter& exporter = program.exporter();
     program.fileCommand(
         [&exporter, &current] {
