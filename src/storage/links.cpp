@@ -356,34 +356,36 @@ QByteArray readLinkBytes(const QString& folder, const QString& title)
     return bytes;
 }
 
-Change deleteLink(const QString& folder, const QString& title)
+namespace {
+
+/// The change a delete makes, with the link's bytes kept to take it back where no trash copy is
+/// left; a link that cannot be read (a dangling symbolic link) keeps nothing.
+Change deleting(const QString& folder, const QString& title)
 {
-    const QString path = linkPath(folder, title);
     Change change;
     change.oldTitle = title;
     try {
-        // Kept, to be written back where the trash cannot take the file.
         change.oldBytes = readLinkBytes(folder, title);
     } catch (const Error&) {
-        // Nothing to keep (a dangling symbolic link); a link that is gone is the trash's to say.
+        // A link that is gone is the delete's own to report.
     }
+    return change;
+}
+
+} // namespace
+
+Change deleteLink(const QString& folder, const QString& title)
+{
+    Change change = deleting(folder, title);
     // Into the trash, so that a link deleted by mistake can be brought back.
-    change.trashed = Files::trash(path);
+    change.trashed = Files::trash(linkPath(folder, title));
     return change;
 }
 
 Change deleteLinkForGood(const QString& folder, const QString& title)
 {
-    const QString path = linkPath(folder, title);
-    Change change;
-    change.oldTitle = title;
-    try {
-        // Only this copy is left to take the delete back.
-        change.oldBytes = readLinkBytes(folder, title);
-    } catch (const Error&) {
-        // Nothing to keep (a dangling symbolic link); a link that is gone is remove()'s to say.
-    }
-    Files::remove(path);
+    Change change = deleting(folder, title);
+    Files::remove(linkPath(folder, title));
     return change;
 }
 
