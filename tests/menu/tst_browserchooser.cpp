@@ -129,7 +129,6 @@ void TestBrowserChooser::okStoresTheChoiceThatOpensLinks()
     w.chooseBrowser();
     QCOMPARE(Stored::browser(), value);
 
-    w.f.useRealStarter();
     w.f.doubleClick(QStringLiteral("Link"));
     QTRY_VERIFY(w.installed.browser.started());
     QCOMPARE(w.installed.browser.lastStart().arguments, arguments);

@@ -66,8 +66,6 @@ public:
     /// A fake browser at `path` below env.root() (a name without a folder: in a folder that
     /// leads the PATH while the fixture lives); its full path, to be stored as the Browser.
     QString browser(const QString& path = QStringLiteral("bin/browser"));
-    /// Programs always really start; kept for tests written when they did not.
-    void useRealStarter() {}
 
     /// The loaded main window, or nullptr.
     Main* main() const { return program.loadedMain(); }
