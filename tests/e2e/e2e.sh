@@ -47,6 +47,24 @@ step_open_links() {
     expect_browser_received "http://beta.example/two words"
 }
 
+# Types $1 into the list and presses Enter until the browser is started, then expects it to
+# have received $2 and brings the whole list back. The list takes in new files and then reads
+# their URLs in its own time (longer on a busy or cold machine); until then the words find
+# nothing and Enter opens nothing, so each try ends with Escape and the next types them afresh.
+find_and_open() {
+    local tries=10
+    while :; do
+        xdotool type --delay 40 "$1"
+        xdotool key Return
+        wait_for 3 test -e "$RECEIVED" && break
+        xdotool key Escape
+        tries=$((tries - 1))
+        [ "$tries" -gt 0 ] || fail "typing \"$1\" and Enter started no browser"
+    done
+    expect_browser_received "$2"
+    xdotool key Escape
+}
+
 # Words typed into the list find the links that hold them, in the title or the URL, whatever
 # their case and accents; Enter opens the first find, Escape brings the whole list back.
 step_find_links() {
@@ -54,21 +72,13 @@ step_find_links() {
     put_link "r-pipewire - Reddit" "https://www.reddit.com/r/pipewire/"
     put_link "Ärzte ohne Grenzen" "https://www.aerzte-ohne-grenzen.de/"
     put_link "Qt bugs: issue 42 by bob" "https://bugreports.qt.io/browse/QTBUG-42"
-    # The list follows the folder within a second; its URLs are read after that.
-    sleep 2
     click_at "$MAIN_WINDOW" 40 7
-    xdotool type --delay 40 "issue BOB"
-    xdotool key Return
-    expect_browser_received "https://bugreports.qt.io/browse/QTBUG-42"
-    xdotool key Escape
-    xdotool type --delay 40 "arz"
-    xdotool key Return
-    expect_browser_received "https://www.aerzte-ohne-grenzen.de/"
-    xdotool key Escape
-    xdotool type --delay 40 "reddit.com"
-    xdotool key Return
-    expect_browser_received "https://www.reddit.com/r/pipewire/"
-    xdotool key Escape
+    # None of these words is in the links that were there before: a try finds the new link or
+    # nothing.
+    find_and_open "issue BOB" "https://bugreports.qt.io/browse/QTBUG-42"
+    find_and_open "arz" "https://www.aerzte-ohne-grenzen.de/"
+    # Found by its URL alone.
+    find_and_open "reddit.com" "https://www.reddit.com/r/pipewire/"
 }
 
 # Drags the positioning handle (116, 105, 16 x 14 inside the window) by 200, 140, with the
