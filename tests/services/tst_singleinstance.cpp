@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
@@ -418,6 +419,8 @@ void TestSingleInstance::aFloodDelaysNeitherAnIdleDropNorALaterStart()
     QSignalSpy shown(&first, &SingleInstance::showRequested);
     const int idle = connectTo(path());
     QVERIFY(idle >= 0);
+    QElapsedTimer flooded;
+    flooded.start();
     Flood flood(path());
     QTRY_VERIFY(flood.sent() > 100);
 
@@ -433,9 +436,13 @@ void TestSingleInstance::aFloodDelaysNeitherAnIdleDropNorALaterStart()
     QTRY_VERIFY_WITH_TIMEOUT(handed >= 0, 10000);
     QCOMPARE(int(handed), 1);
     QTRY_VERIFY_WITH_TIMEOUT(requests(shown).contains(QStringLiteral("later_TIME2|")), 10000);
-    // However many requests came, the window came forward a few times a second at most.
-    QVERIFY2(shown.size() < 50,
-             qPrintable(QStringLiteral("%1 shows for %2 connections").arg(shown.size()).arg(flood.sent())));
+    // However many requests came, the window came forward a few times a second at most: the
+    // bound grows with the time the flood took, so a slow machine never fails it.
+    const qint64 allowed = 3 + flooded.elapsed() / 250;
+    QVERIFY2(shown.size() <= allowed, qPrintable(QStringLiteral("%1 shows in %2 ms for %3 connections")
+                                                     .arg(shown.size())
+                                                     .arg(flooded.elapsed())
+                                                     .arg(flood.sent())));
     ::close(idle);
 }
 
