@@ -7,6 +7,7 @@
 #include "installedbrowsers.h"
 #include "launcher.h"
 #include "testenv.h"
+#include "variable.h"
 
 #include <QDir>
 #include <QFile>
@@ -38,31 +39,6 @@ void putFile(const QString& path, const QByteArray& bytes)
     QFile file(path);
     QVERIFY2(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size(), qPrintable(path));
 }
-
-/// Sets an environment variable for as long as it lives; an empty value unsets it.
-class Variable {
-public:
-    Variable(const char* name, const QByteArray& value)
-        : m_name(name), m_old(qgetenv(name)), m_wasSet(qEnvironmentVariableIsSet(name))
-    {
-        if (value.isNull())
-            qunsetenv(name);
-        else
-            qputenv(name, value);
-    }
-    ~Variable()
-    {
-        if (m_wasSet)
-            qputenv(m_name, m_old);
-        else
-            qunsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    QByteArray m_old;
-    bool m_wasSet;
-};
 
 const QByteArray aardvark = "[Desktop Entry]\nType=Application\nName=Aardvark\nExec=aardvark %u\n"
                             "MimeType=x-scheme-handler/http;\n";

@@ -10,24 +10,14 @@
 
 InstalledBrowsers::InstalledBrowsers(const TestEnvironment& env)
     : browser(env.root() + QStringLiteral("/bin/hopmark-fake-browser")),
-      m_home(env.dataHome() + QStringLiteral("/applications")), m_dataDirs(qgetenv("XDG_DATA_DIRS")),
-      m_dataDirsWasSet(qEnvironmentVariableIsSet("XDG_DATA_DIRS")), m_path(qgetenv("PATH"))
+      m_home(env.dataHome() + QStringLiteral("/applications")),
+      m_dataDirs("XDG_DATA_DIRS", HOPMARK_BROWSER_FIXTURES "/system"),
+      m_path("PATH", QFile::encodeName(env.root() + QStringLiteral("/bin:")) + qgetenv("PATH"))
 {
     QDir().mkpath(m_home);
     const QString from = QStringLiteral(HOPMARK_BROWSER_FIXTURES "/home/applications");
     for (const QString& name : QDir(from).entryList(QDir::Files))
         QVERIFY(QFile::copy(from + u'/' + name, m_home + u'/' + name));
-    qputenv("XDG_DATA_DIRS", HOPMARK_BROWSER_FIXTURES "/system");
-    qputenv("PATH", QFile::encodeName(env.root() + QStringLiteral("/bin:")) + m_path);
-}
-
-InstalledBrowsers::~InstalledBrowsers()
-{
-    if (m_dataDirsWasSet)
-        qputenv("XDG_DATA_DIRS", m_dataDirs);
-    else
-        qunsetenv("XDG_DATA_DIRS");
-    qputenv("PATH", m_path);
 }
 
 QString InstalledBrowsers::homeFolder() const

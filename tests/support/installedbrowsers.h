@@ -2,8 +2,8 @@
 #pragma once
 
 #include "fakebrowser.h"
+#include "variable.h"
 
-#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -16,7 +16,6 @@ class TestEnvironment;
 class InstalledBrowsers {
 public:
     explicit InstalledBrowsers(const TestEnvironment& env);
-    ~InstalledBrowsers();
     InstalledBrowsers(const InstalledBrowsers&) = delete;
     InstalledBrowsers& operator=(const InstalledBrowsers&) = delete;
 
@@ -33,7 +32,6 @@ public:
 
 private:
     QString m_home;
-    QByteArray m_dataDirs;
-    bool m_dataDirsWasSet;
-    QByteArray m_path;
+    Variable m_dataDirs;
+    Variable m_path;
 };
