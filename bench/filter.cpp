@@ -42,6 +42,9 @@ const char* const Words[] = {
     "backup", "server",     "cloud",       "shop",    "Ärzte",    "Straße",   "café",    "résumé",    "über",
     "naïve",  "Tagesschau", "Nachrichten", "Zürich",  "København"};
 constexpr int WordCount = int(std::size(Words));
+// The words before "Ärzte", plain ASCII: those a host name and a path are made of.
+constexpr int UrlWordCount = 58;
+static_assert(UrlWordCount < WordCount);
 
 /// A title of a few words and a URL of realistic length for link `i`, the same at every run.
 std::pair<QString, QByteArray> link(int i)
@@ -59,9 +62,9 @@ std::pair<QString, QByteArray> link(int i)
         words.prepend(QStringLiteral("GitHub -"));
     words.first()[0] = words.first()[0].toUpper();
     const QString title = words.join(QLatin1Char(' ')) + QStringLiteral(" %1").arg(i);
-    QByteArray url = "https://www." + QByteArray(Words[next() % 58]) + ".example.org/";
+    QByteArray url = "https://www." + QByteArray(Words[next() % UrlWordCount]) + ".example.org/";
     for (int w = 0; w < 2 + next() % 4; ++w)
-        url += QByteArray(Words[next() % 58]) + (w % 2 ? "/" : "-");
+        url += QByteArray(Words[next() % UrlWordCount]) + (w % 2 ? "/" : "-");
     url += QByteArray::number(next());
     return {title, url};
 }
