@@ -9,7 +9,6 @@
 #include <QTextStream>
 #include <QTimer>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
@@ -65,9 +64,10 @@ void SingleInstance::listen()
     m_fd = fd;
     m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &SingleInstance::acceptConnections);
-    m_laterShow = new QTimer(this);
-    m_laterShow->setSingleShot(true);
-    connect(m_laterShow, &QTimer::timeout, this, [this] {
+    m_moment = new QTimer(this);
+    m_moment->setSingleShot(true);
+    m_moment->setInterval(showMomentMs);
+    connect(m_moment, &QTimer::timeout, this, [this] {
         if (m_laterTokens)
             showNow(*m_laterTokens);
     });
@@ -114,30 +114,19 @@ void SingleInstance::acceptConnections()
 void SingleInstance::requestShow(const QByteArray& startupId, const QByteArray& activationToken)
 {
     const Tokens tokens{startupId, activationToken};
-    const bool momentOver = !m_lastShow.isValid() || m_lastShow.hasExpired(showMomentMs);
-    // Another start's request that waited for the moment to end comes first, also when this
-    // one arrives before the timer that was to show it.
-    if (momentOver && m_laterTokens)
-        showNow(*m_laterTokens);
-    else if (momentOver) {
-        showNow(tokens);
-        return;
-    }
+    if (!m_moment->isActive())
+        return showNow(tokens);
     // The same request again within the moment is a repeat. Another start's (other tokens)
     // is served once the moment is over, with the latest tokens.
-    if (tokens == m_shownTokens)
-        return;
-    m_laterTokens = tokens;
-    if (!m_laterShow->isActive())
-        m_laterShow->start(int(std::max<qint64>(0, showMomentMs - m_lastShow.elapsed())));
+    if (tokens != m_shownTokens)
+        m_laterTokens = tokens;
 }
 
 void SingleInstance::showNow(Tokens tokens)
 {
-    m_laterShow->stop();
     m_laterTokens.reset();
-    m_lastShow.start();
     m_shownTokens = tokens;
+    m_moment->start();
     emit showRequested(tokens.startupId, tokens.activationToken);
 }
 

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 
@@ -53,8 +52,8 @@ private:
     int m_fd = -1;
     QSocketNotifier* m_notifier = nullptr;
     QTimer* m_pause = nullptr;
-    QElapsedTimer m_lastShow;
+    /// Runs for a moment after every show: while it runs, requests wait or are repeats.
+    QTimer* m_moment = nullptr;
     Tokens m_shownTokens;
     std::optional<Tokens> m_laterTokens;
-    QTimer* m_laterShow = nullptr;
 };
