@@ -19,17 +19,11 @@ constexpr int idleMs = 2000;
 
 } // namespace
 
-RequestReader::RequestReader(int fd, QObject* parent)
-    : QObject(parent), m_fd(fd), m_notifier(new QSocketNotifier(fd, QSocketNotifier::Read, this))
-{
-    connect(m_notifier, &QSocketNotifier::activated, this, &RequestReader::readRequests);
-    QTimer::singleShot(idleMs, this, &RequestReader::drop);
-}
+RequestReader::RequestReader(int fd, QObject* parent) : QObject(parent), m_fd(fd) {}
 
 RequestReader::~RequestReader()
 {
-    delete m_notifier;
-    ::close(m_fd);
+    closeConnection();
 }
 
 void RequestReader::readRequests()
@@ -46,7 +40,7 @@ void RequestReader::readRequests()
             if (m_pending.size() <= maxLine)
                 continue;
         } else if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            return;
+            return waitForMore();
         } else if (got < 0 && errno == EINTR) {
             continue;
         }
@@ -56,10 +50,32 @@ void RequestReader::readRequests()
     drop();
 }
 
+void RequestReader::waitForMore()
+{
+    if (m_notifier)
+        return;
+    // A later start's request comes with its connection; only a connection that has not sent
+    // it whole costs a watch and a timer.
+    m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+    connect(m_notifier, &QSocketNotifier::activated, this, &RequestReader::readRequests);
+    QTimer::singleShot(idleMs, this, &RequestReader::drop);
+}
+
 void RequestReader::drop()
 {
-    m_notifier->setEnabled(false);
+    // The descriptor goes at once, not when the event loop gets round to the reader: a flood of
+    // connections never piles them up.
+    closeConnection();
     deleteLater();
+}
+
+void RequestReader::closeConnection()
+{
+    if (m_notifier)
+        m_notifier->setEnabled(false);
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
 }
 
 bool RequestReader::takeLine()

@@ -27,9 +27,12 @@ signals:
 private:
     /// Emits the request once its line is whole; true then.
     bool takeLine();
+    /// Watches the connection for the rest of its request, for a while.
+    void waitForMore();
     void drop();
+    void closeConnection();
 
     int m_fd;
-    QSocketNotifier* m_notifier;
+    QSocketNotifier* m_notifier = nullptr;
     QByteArray m_pending;
 };

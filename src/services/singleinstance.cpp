@@ -4,6 +4,7 @@
 #include "requestreader.h"
 #include "singlecopy.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QSocketNotifier>
 #include <QTextStream>
@@ -20,9 +21,10 @@ namespace {
 
 // Long enough for the idle connections that filled the descriptor table to be dropped.
 constexpr int pauseMs = 250;
-// Connections taken per wake-up: the rest wait in the queue while the event loop runs on, so
-// that a flood of them never holds it for longer than a frame.
-constexpr int acceptsPerWakeUp = 16;
+// How long a wake-up takes connections for. The rest wait in the queue while the event loop
+// runs on, so that a flood of them never holds it for longer than a frame; yet the queue is
+// emptied in bulk, faster than a peer can fill it, so that a later start finds room in it.
+constexpr int acceptMsPerWakeUp = 5;
 // Show requests this close together are one: the window comes to the front once.
 constexpr int showMomentMs = 500;
 
@@ -91,7 +93,8 @@ void SingleInstance::stopListening()
 
 void SingleInstance::acceptConnections()
 {
-    for (int taken = 0; taken < acceptsPerWakeUp; ++taken) {
+    const QDeadlineTimer budget(acceptMsPerWakeUp);
+    do {
         const int client = ::accept4(m_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (client < 0) {
             // The connection stays queued and the notifier would fire again at once.
@@ -108,7 +111,7 @@ void SingleInstance::acceptConnections()
         connect(reader, &RequestReader::showRequested, this, &SingleInstance::requestShow);
         // The request may have arrived with the connection.
         reader->readRequests();
-    }
+    } while (!budget.hasExpired());
 }
 
 void SingleInstance::requestShow(const QByteArray& startupId, const QByteArray& activationToken)
