@@ -17,8 +17,9 @@
 
 namespace {
 
-// Long enough for a copy that is itself starting up; a running copy answers at once.
-constexpr int connectTimeoutMs = 2000;
+// connect() waits only while the running copy's queue of connections is full (a flood of
+// them, or a copy that no longer runs its event loop); as long as a start waits for its lock.
+constexpr int connectTimeoutMs = 10000;
 constexpr int lockTimeoutMs = 10000;
 constexpr long lockPollNs = 5'000'000;
 // Tokens are short words; anything longer is not one.
@@ -256,7 +257,7 @@ bool askRunningCopy(const std::string& socket, const Tokens& tokens)
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0)
         return false;
-    // A copy that is starting up may not have taken earlier connections yet.
+    // A running copy may not have taken earlier connections yet.
     const timeval timeout{connectTimeoutMs / 1000, (connectTimeoutMs % 1000) * 1000};
     ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     // A socket no copy listens on (a crashed copy's) fails here at once.

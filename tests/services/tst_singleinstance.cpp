@@ -433,7 +433,7 @@ void TestSingleInstance::aFloodDelaysNeitherAnIdleDropNorALaterStart()
         handed = SingleCopy::askRunningCopy(socket, {"later_TIME2", {}}) ? 1 : 0;
     });
     const auto joined = qScopeGuard([&later] { later.join(); });
-    QTRY_VERIFY_WITH_TIMEOUT(handed >= 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(handed >= 0, 20000);
     QCOMPARE(int(handed), 1);
     QTRY_VERIFY_WITH_TIMEOUT(requests(shown).contains(QStringLiteral("later_TIME2|")), 10000);
     // However many requests came, the window came forward a few times a second at most: the
