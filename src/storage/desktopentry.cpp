@@ -36,61 +36,39 @@ std::optional<QString> decoded(QByteArrayView bytes)
     return text;
 }
 
-/// A value with the string escapes undone: \s \n \t \r \\. Any other backslash stays, for
-/// the Exec quoting to read.
-QString unescaped(QStringView value)
+/// A value with the string escapes undone: \s \n \t \r \\, and \; in a list's item. Any other
+/// backslash stays, for the Exec quoting to read.
+QString unescaped(QStringView value, bool listItem = false)
 {
+    // The escaped characters, and at the same place what each stands for.
+    const QStringView escaped = listItem ? u"sntr\\;" : u"sntr\\";
+    const QStringView meant = u" \n\t\r\\;";
     QString text;
     text.reserve(value.size());
     for (qsizetype i = 0; i < value.size(); ++i) {
-        const QChar c = value[i];
-        if (c != u'\\' || i + 1 == value.size()) {
-            text += c;
-            continue;
-        }
-        switch (value[++i].unicode()) {
-        case u's':
-            text += u' ';
-            break;
-        case u'n':
-            text += u'\n';
-            break;
-        case u't':
-            text += u'\t';
-            break;
-        case u'r':
-            text += u'\r';
-            break;
-        case u'\\':
-            text += u'\\';
-            break;
-        default:
-            text += c;
-            text += value[i];
-        }
+        const qsizetype escape = value[i] == u'\\' && i + 1 < value.size() ? escaped.indexOf(value[i + 1]) : -1;
+        text += escape >= 0 ? meant[escape] : value[i];
+        i += escape >= 0 ? 1 : 0;
     }
     return text;
 }
 
-/// A list value's items: separated by ";", where "\;" is a semicolon inside an item.
+/// A list value's items: separated by ";", where "\;" is a semicolon inside an item (and "\\;"
+/// a backslash at an item's end).
 QStringList listItems(QStringView value)
 {
     QStringList items;
-    QString item;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        if (value[i] == u'\\' && i + 1 < value.size() && value[i + 1] == u';') {
-            item += u';';
-            ++i;
-        } else if (value[i] == u';') {
-            if (!item.isEmpty())
-                items << unescaped(item);
-            item.clear();
-        } else {
-            item += value[i];
+    qsizetype start = 0;
+    for (qsizetype i = 0; i <= value.size(); ++i) {
+        if (i < value.size() && value[i] != u';') {
+            if (value[i] == u'\\' && i + 1 < value.size())
+                ++i; // an escaped character never ends an item
+            continue;
         }
+        if (i > start)
+            items << unescaped(value.sliced(start, i - start), true);
+        start = i + 1;
     }
-    if (!item.isEmpty())
-        items << unescaped(item);
     return items;
 }
 

@@ -61,6 +61,8 @@ void TestDesktopEntry::parse_data()
                                     << "Application / a b\\c\\qd /  / web \"\\\\\" \\$ /  /  /  / ";
     QTest::newRow("list escapes") << head + "Name=W\nMimeType=a\\;b;c;;\n"
                                   << "Application / W /  /  /  / a;b|c /  / ";
+    QTest::newRow("an escaped backslash before a list's separator") << head + "Name=W\nMimeType=a\\\\;b\\;c;d\\\n"
+                                                                    << "Application / W /  /  /  / a\\|b;c|d\\ /  / ";
     QTest::newRow("other groups after it") << head + "Name=W\n[Desktop Action new]\nName=New\nExec=other\n"
                                            << "Application / W /  /  /  /  /  / ";
     QTest::newRow("first key wins") << head + "Name=First\nName=Second\n"
