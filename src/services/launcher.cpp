@@ -86,18 +86,15 @@ struct Watch {
 /// list). Our child must be waited for, or it stays behind as a zombie; SIGCHLD would be shared
 /// with everything else in the process. A pidfd becomes readable when its process ends: the
 /// event loop watches it and waits for exactly that child, at once, and for no other. Where
-/// the kernel has no pidfds, the child is looked at now and then until it has ended. Its
+/// a sandbox refuses pidfds, the child is looked at now and then until it has ended. Its
 /// output is never read: a pipe it outlived would end it with SIGPIPE.
 void reapWhenEnded(const std::shared_ptr<Watch>& watch)
 {
     QCoreApplication* const application = QCoreApplication::instance();
     if (!application)
         return; // no event loop: whoever inherits the child when we end waits for it
-#ifdef SYS_pidfd_open
+    // Through syscall(): Debian 12's <sys/pidfd.h> cannot be included from C++ (it lacks extern "C").
     const int pidfd = int(syscall(SYS_pidfd_open, watch->child, 0)); // close-on-exec, as every pidfd
-#else
-    const int pidfd = -1;
-#endif
     // Owned by the application, so that a watch still waiting when the program ends goes with it.
     QObject* owner = nullptr;
     if (pidfd < 0) {
