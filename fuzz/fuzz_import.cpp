@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // Imports any bytes as a book into a private store and link folder. Whatever the book holds,
-// the import may only add files directly inside the link folder: nothing else in the store
-// may appear, change or go.
+// the import may only add files directly inside the link folder, and a link it replaces (a
+// title the book names twice) may only go to the home trash as a file and its record: nothing
+// else in the store may appear, change or go.
 #include "books.h"
 #include "error.h"
 #include "settings.h"
@@ -25,7 +26,8 @@ struct Store {
     QTemporaryDir dir;
     QString linkFolder;
     QString book;
-    QStringList outside; // every entry outside the link folder, as set up
+    QString trash;
+    QStringList outside; // every entry outside the link folder and the trash's contents, as set up
 
     Store()
     {
@@ -43,7 +45,9 @@ struct Store {
         settings.write(QStringLiteral("Browser"), QString());
         SettingsKey::create(Keys::WindowsSetup).write(QStringLiteral("WinDir"), winDir);
         linkFolder = linkFolderPath(winDir);
-        if (!QDir().mkpath(linkFolder))
+        trash = root + QStringLiteral("/data/Trash");
+        if (!QDir().mkpath(linkFolder) || !QDir().mkpath(trash + QStringLiteral("/files"))
+            || !QDir().mkpath(trash + QStringLiteral("/info")))
             std::abort();
         book = root + QStringLiteral("/book.hmb");
         write(QByteArray());
@@ -57,18 +61,21 @@ struct Store {
             std::abort();
     }
 
-    /// Every entry below the store's root but outside the link folder, with its size, so a
-    /// file written over shows as well as a new one.
+    /// Every entry below the store's root but outside the link folder and the trash's two
+    /// folders, with its size, so a file written over shows as well as a new one.
     QStringList entriesOutsideLinkFolder() const
     {
         QStringList found;
         QDirIterator it(dir.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                         QDirIterator::Subdirectories);
         const QString folder = QDir::cleanPath(linkFolder);
+        const QString trashFiles = trash + QStringLiteral("/files/");
+        const QString trashInfo = trash + QStringLiteral("/info/");
         while (it.hasNext()) {
             const QFileInfo info(it.nextFileInfo());
             const QString path = info.filePath();
-            if (path == folder || path.startsWith(folder + QLatin1Char('/')) || path == book)
+            if (path == folder || path.startsWith(folder + QLatin1Char('/')) || path == book
+                || path.startsWith(trashFiles) || path.startsWith(trashInfo))
                 continue;
             found.append(path + QLatin1Char(' ') + QString::number(info.size()));
         }
@@ -76,19 +83,26 @@ struct Store {
         return found;
     }
 
-    /// Checks that only plain files were added, directly inside the link folder, and empties it.
-    void checkAndClearLinkFolder() const
+    /// Checks that only plain files were added to the folder, directly inside it, and empties it.
+    static void checkAndClear(const QString& path)
     {
-        QDir links(linkFolder);
+        QDir folder(path);
         const QFileInfoList entries =
-            links.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+            folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         for (const QFileInfo& entry : entries) {
             if (!entry.isFile() || entry.isSymLink()) {
-                std::fprintf(stderr, "not a plain file in the link folder: %s\n", qPrintable(entry.fileName()));
+                std::fprintf(stderr, "not a plain file in %s: %s\n", qPrintable(path), qPrintable(entry.fileName()));
                 std::abort();
             }
-            links.remove(entry.fileName());
+            folder.remove(entry.fileName());
         }
+    }
+
+    void checkAndClearWritten() const
+    {
+        checkAndClear(linkFolder);
+        checkAndClear(trash + QStringLiteral("/files"));
+        checkAndClear(trash + QStringLiteral("/info"));
     }
 };
 
@@ -107,6 +121,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         std::fprintf(stderr, "the import touched the store outside the link folder\n");
         std::abort();
     }
-    store.checkAndClearLinkFolder();
+    store.checkAndClearWritten();
     return 0;
 }
