@@ -100,9 +100,21 @@ bool fill(Descriptor& file, const Files::Parts& parts, const QByteArray& target,
     return (sync == Sync::Later || ::fsync(file.get()) == 0) && file.close();
 }
 
-bool fill(Descriptor& file, const QByteArray& bytes, const QByteArray& target, Sync sync = Sync::Now)
+/// Writes the new contents of the file `target` to its temporary file, synced unless a batch
+/// syncs later, and returns the temporary file's path. Throws, naming `path` and leaving no
+/// temporary file, when that fails.
+QByteArray writeTemporary(const QString& path, const QString& target, const Files::Parts& parts, Sync sync = Sync::Now)
 {
-    return fill(file, onePart(bytes), target, sync);
+    const QByteArray temporary = temporaryPath(target);
+    Descriptor file(createTemporary(temporary));
+    if (file.get() < 0)
+        throw fileError(path, errno);
+    if (!fill(file, parts, QFile::encodeName(target), sync)) {
+        const int cause = errno;
+        ::unlink(temporary.constData());
+        throw fileError(path, cause);
+    }
+    return temporary;
 }
 
 QByteArray folderOf(const QByteArray& path)
@@ -172,12 +184,9 @@ void writeWhole(const QString& path, const Parts& parts, AtLink atLink)
 {
     const QString target = atLink == AtLink::Follow ? followed(path) : path;
     const QByteArray targetName = QFile::encodeName(target);
-    const QByteArray temporary = temporaryPath(target);
-    Descriptor file(createTemporary(temporary));
-    if (file.get() < 0)
-        throw fileError(path, errno);
+    const QByteArray temporary = writeTemporary(path, target, parts);
     // rename() replaces a symbolic link at the target itself; it never writes through it.
-    if (!fill(file, parts, targetName) || ::rename(temporary.constData(), targetName.constData()) != 0) {
+    if (::rename(temporary.constData(), targetName.constData()) != 0) {
         const int cause = errno;
         ::unlink(temporary.constData());
         throw fileError(path, cause);
@@ -188,11 +197,8 @@ void writeWhole(const QString& path, const Parts& parts, AtLink atLink)
 void writeNew(const QString& path, const QByteArray& bytes)
 {
     const QByteArray target = QFile::encodeName(path);
-    const QByteArray temporary = temporaryPath(path);
-    Descriptor file(createTemporary(temporary));
-    if (file.get() < 0)
-        throw fileError(path, errno);
-    if (!fill(file, bytes, target) || !SystemCalls::renameNoReplace(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData())) {
+    const QByteArray temporary = writeTemporary(path, path, onePart(bytes));
+    if (!SystemCalls::renameNoReplace(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData())) {
         const int cause = errno;
         ::unlink(temporary.constData());
         if (cause == EEXIST)
@@ -223,19 +229,16 @@ Batch::~Batch()
 
 void Batch::write(const QString& path, const QByteArray& bytes)
 {
-    const QByteArray target = QFile::encodeName(path);
-    const QByteArray temporary = temporaryPath(path);
     // The same path twice: its temporary file is taken, so the first write goes in place first.
-    if (m_temporaries.contains(temporary))
+    if (m_temporaries.contains(temporaryPath(path)))
         commit();
-    Descriptor file(createTemporary(temporary));
-    if (file.get() < 0 || !fill(file, bytes, target, Sync::Later)) {
-        const int cause = errno;
-        ::unlink(temporary.constData());
-        const Error error = fileError(path, cause);
+    QByteArray temporary;
+    try {
+        temporary = writeTemporary(path, path, onePart(bytes), Sync::Later);
+    } catch (const Error&) {
         // What was written before the failure stays written.
         commit();
-        throw error;
+        throw;
     }
     m_pending.append({path, temporary});
     m_temporaries.insert(temporary);
@@ -335,15 +338,7 @@ Trash::Trashed trash(const QString& path)
 std::optional<Trash::Trashed> replaceIntoTrash(const QString& path, const QByteArray& bytes)
 {
     const QByteArray target = QFile::encodeName(path);
-    const QByteArray temporary = temporaryPath(path);
-    Descriptor file(createTemporary(temporary));
-    if (file.get() < 0)
-        throw fileError(path, errno);
-    if (!fill(file, bytes, target)) {
-        const int cause = errno;
-        ::unlink(temporary.constData());
-        throw fileError(path, cause);
-    }
+    const QByteArray temporary = writeTemporary(path, path, onePart(bytes));
     // The new contents are on the disk before the old file is touched. The old file gets a
     // second name in the trash and stays in place, so that the rename below replaces it in
     // one step: at every moment `path` names the old file or the new one.
