@@ -234,6 +234,21 @@ Links::Change made(const QString& title, const QByteArray& bytes)
     return change;
 }
 
+/// The change that removes or replaces the link `title`, with the link's bytes kept to take it
+/// back where no trash copy is left; a link that cannot be read (a dangling symbolic link, a
+/// pipe of that name) keeps nothing, and goes as it is.
+Links::Change deleting(const QString& folder, const QString& title)
+{
+    Links::Change change;
+    change.oldTitle = title;
+    try {
+        change.oldBytes = Links::readLinkBytes(folder, title);
+    } catch (const Error&) {
+        // A link that is gone is the delete's own to report.
+    }
+    return change;
+}
+
 Error alreadyALink(const QString& title, const Current& current)
 {
     const QString what = current.readable ? QStringLiteral("to ") + Error::quoted(current.url)
@@ -270,13 +285,9 @@ Change writeLink(const QString& folder, const QString& title, const QString& url
         return Change{};
     if (existing == Existing::Refuse)
         throw alreadyALink(title, *current);
-    Change change = made(title, record);
-    change.oldTitle = title;
-    try {
-        change.oldBytes = readLinkBytes(folder, title);
-    } catch (const Error&) {
-        // Not a file to keep (a pipe of that name): it goes to the trash as it is.
-    }
+    Change change = deleting(folder, title);
+    change.title = title;
+    change.bytes = record;
     if (existing == Existing::Replace) {
         // The user said so: the old link is kept only in the change, to be taken back.
         Records::writeFile(path, record, Files::AtLink::Replace);
@@ -322,19 +333,17 @@ Change editLink(const QString& folder, const QString& title, const QString& newT
     const QString oldUrl = readLinkUrl(folder, title);
     if (oldUrl == storableUrl(url))
         return renameLink(folder, title, newTitle);
-    // The new link first, never over another file; then the old one goes to the trash.
-    Change change = writeNewLink(folder, newTitle, url);
-    change.oldTitle = title;
+    // The new link first, never over another file; then the old one goes, as a delete takes it.
+    const Change written = writeNewLink(folder, newTitle, url);
+    Change change;
     try {
-        change.oldBytes = readLinkBytes(folder, title);
-        if (existing == Existing::Replace)
-            Files::remove(linkPath(folder, title));
-        else
-            change.trashed = Files::trash(linkPath(folder, title));
+        change = existing == Existing::Replace ? deleteLinkForGood(folder, title) : deleteLink(folder, title);
     } catch (const Error&) {
         Files::remove(folder + newTitle);
         throw;
     }
+    change.title = written.title;
+    change.bytes = written.bytes;
     return change;
 }
 
@@ -355,24 +364,6 @@ QByteArray readLinkBytes(const QString& folder, const QString& title)
         throw Error::forFile(Error::FieldTooLong, QDir::toNativeSeparators(path));
     return bytes;
 }
-
-namespace {
-
-/// The change a delete makes, with the link's bytes kept to take it back where no trash copy is
-/// left; a link that cannot be read (a dangling symbolic link) keeps nothing.
-Change deleting(const QString& folder, const QString& title)
-{
-    Change change;
-    change.oldTitle = title;
-    try {
-        change.oldBytes = readLinkBytes(folder, title);
-    } catch (const Error&) {
-        // A link that is gone is the delete's own to report.
-    }
-    return change;
-}
-
-} // namespace
 
 Change deleteLink(const QString& folder, const QString& title)
 {
