@@ -329,12 +329,6 @@ void remove(const QString& path)
         throw fileError(path, errno);
 }
 
-Trash::Trashed trash(const QString& path)
-{
-    // Never deleted for good here: where the trash cannot take the file, the user decides.
-    return Trash::put(path);
-}
-
 std::optional<Trash::Trashed> replaceIntoTrash(const QString& path, const QByteArray& bytes)
 {
     const QByteArray target = QFile::encodeName(path);

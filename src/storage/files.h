@@ -95,13 +95,6 @@ QByteArray readHead(QIODevice& file, const QString& path, qint64 limit, bool* mo
 /// Deletes the file `path`; a symbolic link is deleted itself, not what it points to.
 void remove(const QString& path);
 
-/// Moves the file `path` to the desktop's trash (Trash::put), from where the user can restore
-/// it. A symbolic link goes itself, never what it points to. Never deletes it otherwise:
-/// Error::NotTrashed, saying why, where the trash cannot take it (another file system, no
-/// usable Trash folder, a full disk); the caller may then remove() it if the user says so.
-/// Error::FileNotFound when the file is gone. Returns where the trash keeps it.
-Trash::Trashed trash(const QString& path);
-
 /// Writes `bytes` as the whole new contents of `path`, as writeWhole() does with
 /// AtLink::Replace, and keeps the file it replaces in the desktop's trash: afterwards `path`
 /// holds the new contents and the old file is in the trash, or nothing has changed and the

@@ -369,7 +369,7 @@ Change deleteLink(const QString& folder, const QString& title)
 {
     Change change = deleting(folder, title);
     // Into the trash, so that a link deleted by mistake can be brought back.
-    change.trashed = Files::trash(linkPath(folder, title));
+    change.trashed = Trash::put(linkPath(folder, title));
     return change;
 }
 
