@@ -34,6 +34,32 @@ bool isControl(QChar c)
     return c.category() == QChar::Other_Control || isInvisibleLayout(c);
 }
 
+/// `url` with the characters `encoded` picks written as a URL writes any character, as its
+/// UTF-8 bytes percent-encoded ("%22", "%0D"): the URL means the same.
+QString percentEncoded(const QString& url, bool (*encoded)(QChar))
+{
+    QString text;
+    text.reserve(url.size());
+    for (const QChar c : url) {
+        if (encoded(c))
+            text += QString::fromLatin1(QString(c).toUtf8().toPercentEncoding());
+        else
+            text += c;
+    }
+    return text;
+}
+
+/// What would end or break a stored URL's field: a double quote or a line end.
+bool endsStoredField(QChar c)
+{
+    return c == QLatin1Char('"') || c == QLatin1Char('\r') || c == QLatin1Char('\n');
+}
+
+bool isOtherControl(QChar c)
+{
+    return c.category() == QChar::Other_Control;
+}
+
 Error refused(const QString& title, const QString& reason)
 {
     return Error(Error::BadFileName,
@@ -154,32 +180,12 @@ void checkTitle(const QString& title)
 
 QString storableUrl(const QString& url)
 {
-    QString stored;
-    stored.reserve(url.size());
-    for (const QChar c : url) {
-        if (c == QLatin1Char('"'))
-            stored += QStringLiteral("%22");
-        else if (c == QLatin1Char('\r'))
-            stored += QStringLiteral("%0D");
-        else if (c == QLatin1Char('\n'))
-            stored += QStringLiteral("%0A");
-        else
-            stored += c;
-    }
-    return stored;
+    return percentEncoded(url, endsStoredField);
 }
 
 QString textUrl(const QString& url)
 {
-    QString text;
-    text.reserve(url.size());
-    for (const QChar c : url) {
-        if (c.category() == QChar::Other_Control)
-            text += QString::fromLatin1(QString(c).toUtf8().toPercentEncoding());
-        else
-            text += c;
-    }
-    return text;
+    return percentEncoded(url, isOtherControl);
 }
 
 } // namespace Links
