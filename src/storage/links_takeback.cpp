@@ -88,8 +88,9 @@ void bringBack(const QString& folder, const Links::Change& change)
                                                       (change.trashed ? QStringLiteral(" (no longer in the trash)")
                                                                       : QStringLiteral(" (deleted for good)")));
     Files::writeNew(path, change.oldBytes);
+    // Its record in the trash would offer a file that is gone.
     if (change.trashed)
-        QFile::remove(QFile::decodeName(change.trashed->info));
+        Trash::forget(*change.trashed);
 }
 
 void takeBackOne(const QString& folder, const Links::Change& change)

@@ -8,6 +8,7 @@
 #include "links.h"
 #include "testenv.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
 
@@ -16,6 +17,7 @@ class TestTakeBack : public QObject {
 
 private slots:
     void deleteComesBackByteForByte();
+    void deleteComesBackWhenTheTrashLostIt_data();
     void deleteComesBackWhenTheTrashLostIt();
     void replaceComesBack();
     void renameGoesBack();
@@ -57,18 +59,32 @@ void TestTakeBack::deleteComesBackByteForByte()
     QVERIFY(TestEnvironment::entries(env.dataHome() + QStringLiteral("/Trash/info")).isEmpty());
 }
 
+void TestTakeBack::deleteComesBackWhenTheTrashLostIt_data()
+{
+    QTest::addColumn<bool>("recordLeft");
+    QTest::newRow("trash emptied") << false;
+    QTest::newRow("file gone, its record left") << true;
+}
+
 void TestTakeBack::deleteComesBackWhenTheTrashLostIt()
 {
+    QFETCH(bool, recordLeft);
     TestEnvironment env;
     env.provision();
     env.putLinkFile(banana, "\"https://b/\"\r\n");
     const Links::Change change = Links::deleteLink(env.linkFolder(), banana);
-    // The trash was emptied meanwhile: the link is written again from what it held.
-    QVERIFY(QDir(env.dataHome() + QStringLiteral("/Trash")).removeRecursively());
+    // The trash lost the file meanwhile: the link is written again from what it held.
+    const QString trash = env.dataHome() + QStringLiteral("/Trash");
+    if (recordLeft)
+        QVERIFY(QFile::remove(trash + QStringLiteral("/files/") + banana));
+    else
+        QVERIFY(QDir(trash).removeRecursively());
 
     Links::takeBack(env.linkFolder(), {change});
 
     QCOMPARE(env.linkFileBytes(banana), QByteArray("\"https://b/\"\r\n"));
+    // No record is left behind that offers a file the trash no longer has.
+    QCOMPARE(QDir(trash + QStringLiteral("/info")).entryList(QDir::Files | QDir::Hidden), QStringList());
 }
 
 void TestTakeBack::replaceComesBack()
