@@ -6,6 +6,8 @@
 #include "records.h"
 #include "settings.h"
 
+#include <algorithm>
+
 namespace Books {
 
 void writeBook(const QString& path, const QStringList& fields)
@@ -41,32 +43,56 @@ QStringList readBook(const QString& path)
 
 namespace {
 
+bool isReplace(const Links::Change& change)
+{
+    return !change.oldTitle.isEmpty();
+}
+
+bool isReplaceForGood(const Links::Change& change)
+{
+    return isReplace(change) && !change.trashed;
+}
+
+int countOf(const QList<Links::Change>& changes, bool (*which)(const Links::Change&))
+{
+    return int(std::count_if(changes.begin(), changes.end(), which));
+}
+
 /// Where the links an import replaced went: " (the old link is in the trash)".
 QString whereReplaced(const ImportSummary& summary)
 {
-    qsizetype forGood = 0;
-    for (const Links::Change& change : summary.changes)
-        forGood += !change.oldTitle.isEmpty() && !change.trashed ? 1 : 0;
-    const bool one = summary.replaced == 1;
-    if (summary.replaced == 0)
+    const int replaced = summary.replaced();
+    const int forGood = countOf(summary.changes, isReplaceForGood);
+    const bool one = replaced == 1;
+    if (replaced == 0)
         return QString();
     if (forGood == 0)
         return one ? QStringLiteral(" (the old link is in the trash)")
                    : QStringLiteral(" (the old links are in the trash)");
-    if (forGood == summary.replaced)
+    if (forGood == replaced)
         return one ? QStringLiteral(" (the old link is deleted for good)")
                    : QStringLiteral(" (the old links are deleted for good)");
-    return QStringLiteral(" (%1 in the trash, %2 deleted for good)").arg(summary.replaced - forGood).arg(forGood);
+    return QStringLiteral(" (%1 in the trash, %2 deleted for good)").arg(replaced - forGood).arg(forGood);
 }
 
 } // namespace
 
+int ImportSummary::added() const
+{
+    return int(changes.size()) - replaced();
+}
+
+int ImportSummary::replaced() const
+{
+    return countOf(changes, isReplace);
+}
+
 QString ImportSummary::text() const
 {
     return QStringLiteral("%1 %2 added, %3 replaced%4, %5 unchanged.")
-        .arg(added)
-        .arg(added == 1 ? QStringLiteral("link") : QStringLiteral("links"))
-        .arg(replaced)
+        .arg(added())
+        .arg(added() == 1 ? QStringLiteral("link") : QStringLiteral("links"))
+        .arg(replaced())
         .arg(whereReplaced(*this))
         .arg(unchanged);
 }
@@ -97,12 +123,10 @@ ImportOutcome importPages(const QStringList& fields, ImportSummary* summary, con
                     throw;
                 change = Links::writeLink(folder, title, url, Links::Existing::Replace);
             }
-            if (change.isNone()) {
+            if (change.isNone())
                 ++counts.unchanged;
-                continue;
-            }
-            ++(change.oldTitle.isEmpty() ? counts.added : counts.replaced);
-            counts.changes.append(std::move(change));
+            else
+                counts.changes.append(std::move(change));
         } catch (const Error& error) {
             // A refused title or a failed write: the report says which page stopped the import.
             // An answer that stopped it is passed on as it is.

@@ -35,15 +35,16 @@ enum class ImportOutcome {
 
 /// What an import did with the book's pages.
 struct ImportSummary {
-    int added = 0;
-    /// Links of the same title and another URL, now in the trash (or gone for good, where the
-    /// user said so).
-    int replaced = 0;
     /// Links that held the page's URL already.
     int unchanged = 0;
-    /// What was written, to take the import back.
+    /// What was written, to take the import back: a change for each page that added a link
+    /// or replaced one.
     QList<Links::Change> changes;
 
+    int added() const;
+    /// Links of the same title and another URL, now in the trash (or gone for good, where the
+    /// user said so).
+    int replaced() const;
     /// "2 links added, 1 replaced (the old link is in the trash), 0 unchanged."
     QString text() const;
 };

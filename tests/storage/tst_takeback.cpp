@@ -229,7 +229,7 @@ void TestTakeBack::bookImportCounts()
     Books::ImportSummary summary;
     QCOMPARE(Books::importPages({"A", "http://a/", "B", "http://b/", "", "", "", "", "", ""}, &summary),
              Books::ImportOutcome::Stopped);
-    QCOMPARE(summary.added, 2);
+    QCOMPARE(summary.added(), 2);
     QCOMPARE(summary.text(), QStringLiteral("2 links added, 0 replaced, 0 unchanged."));
 }
 
