@@ -307,13 +307,7 @@ QString readBrowser(const SettingsKey& settings)
 
 QString readBrowserIfAny(const SettingsKey& settings)
 {
-    try {
-        return readBrowser(settings);
-    } catch (const Error& error) {
-        if (error.number() != Error::ValueNotFound)
-            throw;
-        return {};
-    }
+    return settings.contains(browser) ? readBrowser(settings) : QString();
 }
 
 void writeBrowser(SettingsKey& settings, const QString& program)

@@ -51,6 +51,7 @@ private slots:
     void notANumber();
     void windowPosition();
     void browser();
+    void browserIfAny();
     void nothingCached();
     void linkFolderPath_data();
     void linkFolderPath();
@@ -248,6 +249,17 @@ void TestSettings::browser()
         Stored::setBrowser(program);
         QCOMPARE(Stored::browser(), program);
     }
+}
+
+void TestSettings::browserIfAny()
+{
+    TestEnvironment env;
+    // No Browser value yet, as before a first choice: none, where readBrowser() fails.
+    putKeyFile(Keys::Settings, "[General]\nPositionX=1\nPositionY=2\n");
+    QCOMPARE(readBrowserIfAny(SettingsKey::open(Keys::Settings)), QString());
+    QCOMPARE(errorOf([] { readBrowser(SettingsKey::open(Keys::Settings)); }), qint32(Error::ValueNotFound));
+    putKeyFile(Keys::Settings, "[General]\nBrowser=/usr/bin/x\n");
+    QCOMPARE(readBrowserIfAny(SettingsKey::open(Keys::Settings)), QStringLiteral("/usr/bin/x"));
 }
 
 void TestSettings::nothingCached()
