@@ -138,6 +138,18 @@ QByteArray readStandardInput()
     return bytes;
 }
 
+/// What the import of the book `name` says: its summary, or that it is no book.
+int bookImported(Books::ImportOutcome outcome, const Books::ImportSummary& summary, const QString& name,
+                 QTextStream& out, QTextStream& err)
+{
+    if (outcome == Books::ImportOutcome::NotABook) {
+        err << program << ": " << Error::quoted(name) << " is empty or not a valid book!\n";
+        return LinksCli::Failed;
+    }
+    out << "Book imported: " << name << '\n' << summary.text() << '\n';
+    return LinksCli::Done;
+}
+
 /// The import of what came on standard input: a bookmark file or a book, as its content says.
 int importStandardInput(const Options& options, QTextStream& out, QTextStream& err)
 {
@@ -154,12 +166,8 @@ int importStandardInput(const Options& options, QTextStream& out, QTextStream& e
     for (int i = 0; i < Books::fieldCount; ++i)
         fields << reader.readField();
     Books::ImportSummary summary;
-    if (Books::importPages(fields, &summary, forGood(options)) == Books::ImportOutcome::NotABook) {
-        err << program << ": " << name << " is empty or not a valid book!\n";
-        return LinksCli::Failed;
-    }
-    out << "Book imported: " << name << '\n' << summary.text() << '\n';
-    return LinksCli::Done;
+    const Books::ImportOutcome outcome = Books::importPages(fields, &summary, forGood(options));
+    return bookImported(outcome, summary, name, out, err);
 }
 
 int import(const QStringList& arguments, const Options& options, QTextStream& out, QTextStream& err)
@@ -172,12 +180,8 @@ int import(const QStringList& arguments, const Options& options, QTextStream& ou
         return LinksCli::Done;
     }
     Books::ImportSummary summary;
-    if (Books::importBook(file, &summary, forGood(options)) == Books::ImportOutcome::NotABook) {
-        err << program << ": " << Error::quoted(file) << " is empty or not a valid book!\n";
-        return LinksCli::Failed;
-    }
-    out << "Book imported: " << file << '\n' << summary.text() << '\n';
-    return LinksCli::Done;
+    const Books::ImportOutcome outcome = Books::importBook(file, &summary, forGood(options));
+    return bookImported(outcome, summary, file, out, err);
 }
 
 int exportHtml(const QStringList& arguments, const Options&, QTextStream& out, QTextStream&)
