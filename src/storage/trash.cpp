@@ -54,37 +54,32 @@ int openFolder(int parent, const char* name, const QByteArray& shown, const QStr
     return folder.release();
 }
 
+/// The home trash's folder, made when it is missing, and open; `folder` gets its path.
+/// Throws notTrashed() for `path` when there is none that can take it.
+int openTrash(const QString& path, QByteArray& folder)
+{
+    const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (dataHome.isEmpty() || QDir::isRelativePath(dataHome))
+        throw notTrashed(path, QStringLiteral("there is no data folder for it"));
+    folder = QFile::encodeName(dataHome) + "/Trash";
+    const Descriptor data(::open(QFile::encodeName(dataHome).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (data.get() < 0)
+        throw notTrashed(path, dataHome + QStringLiteral(": ") + systemReason(errno));
+    return openFolder(data.get(), "Trash", folder, path);
+}
+
 /// The home trash's folders, open, for the file `path`; throws notTrashed() when there is
 /// none that can take it.
-class HomeTrash {
-public:
+struct HomeTrash {
     explicit HomeTrash(const QString& path)
-    {
-        const QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-        if (dataHome.isEmpty() || QDir::isRelativePath(dataHome))
-            throw notTrashed(path, QStringLiteral("there is no data folder for it"));
-        folder = QFile::encodeName(dataHome) + "/Trash";
-        const Descriptor data(::open(QFile::encodeName(dataHome).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        if (data.get() < 0)
-            throw notTrashed(path, dataHome + QStringLiteral(": ") + systemReason(errno));
-        const Descriptor trash(openFolder(data.get(), "Trash", folder, path));
-        files.reset(openFolder(trash.get(), "files", folder + "/files", path));
-        info.reset(openFolder(trash.get(), "info", folder + "/info", path));
-    }
+        : trash(openTrash(path, folder)), files(openFolder(trash.get(), "files", folder + "/files", path)),
+          info(openFolder(trash.get(), "info", folder + "/info", path))
+    {}
 
-    /// An open descriptor, closed with its holder.
-    struct Held {
-        int fd = -1;
-        void reset(int to) { fd = to; }
-        ~Held()
-        {
-            if (fd >= 0)
-                ::close(fd);
-        }
-    };
-    QByteArray folder;
-    Held files;
-    Held info;
+    QByteArray folder; // first: openTrash() names it
+    Descriptor trash;
+    Descriptor files;
+    Descriptor info;
 };
 
 /// The longest start of `name` that fits `bytes`, cut between two UTF-8 characters.
@@ -163,7 +158,7 @@ Trash::Trashed place(const QString& path, bool keep)
     const HomeTrash trash(path);
     struct stat folder;
     // The home trash takes only files of its own file system.
-    if (::fstat(trash.files.fd, &folder) != 0 || folder.st_dev != file.st_dev)
+    if (::fstat(trash.files.get(), &folder) != 0 || folder.st_dev != file.st_dev)
         throw notTrashed(path, QStringLiteral("the trash is on another file system"));
 
     const QByteArray bytes = record(path);
@@ -171,7 +166,7 @@ Trash::Trashed place(const QString& path, bool keep)
     for (int attempt = 1; attempt <= 200; ++attempt) {
         const QByteArray candidate = trashName(name, attempt);
         const QByteArray recordName = candidate + infoSuffix;
-        const int created = createRecord(trash.info.fd, recordName, bytes);
+        const int created = createRecord(trash.info.get(), recordName, bytes);
         if (created == EEXIST)
             continue;
         if (created != 0)
@@ -180,12 +175,12 @@ Trash::Trashed place(const QString& path, bool keep)
         // in between leaves a record without a file, which file managers pass over. A hard
         // link takes a symbolic link itself (no AT_SYMLINK_FOLLOW), as the rename does.
         const bool done =
-            keep ? ::linkat(AT_FDCWD, source.constData(), trash.files.fd, candidate.constData(), 0) == 0
-                 : SystemCalls::renameNoReplace(AT_FDCWD, source.constData(), trash.files.fd, candidate.constData());
+            keep ? ::linkat(AT_FDCWD, source.constData(), trash.files.get(), candidate.constData(), 0) == 0
+                 : SystemCalls::renameNoReplace(AT_FDCWD, source.constData(), trash.files.get(), candidate.constData());
         if (done)
             return Trash::Trashed{trash.folder + "/files/" + candidate, trash.folder + "/info/" + recordName};
         const int cause = errno;
-        ::unlinkat(trash.info.fd, recordName.constData(), 0);
+        ::unlinkat(trash.info.get(), recordName.constData(), 0);
         if (cause == EEXIST)
             continue;
         if (cause == ENOENT)
