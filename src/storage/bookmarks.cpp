@@ -7,7 +7,6 @@
 #include "records.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextBoundaryFinder>
@@ -231,8 +230,7 @@ QString addBookmark(const QString& folder, const QString& title, const QString& 
     for (int n = 1;; ++n) {
         const QString candidate = linkTitle(title, address, n == 1 ? QString() : QStringLiteral(" (%1)").arg(n));
         // A name is taken by whatever has it: a link, a hidden file, a folder, a dangling link.
-        const QFileInfo there(folder + candidate);
-        if (there.exists() || there.isSymLink())
+        if (Files::isTaken(folder + candidate))
             continue;
         try {
             Links::Change written = Links::writeNewLink(folder, candidate, address);

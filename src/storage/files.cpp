@@ -32,15 +32,6 @@
 
 namespace {
 
-/// Whether there is anything at `path` (a folder's path may end in a separator).
-bool isSomething(QString path)
-{
-    while (path.size() > 1 && path.endsWith(u'/'))
-        path.chop(1);
-    const QFileInfo info(path);
-    return info.exists() || info.isSymLink();
-}
-
 /// The file a chain of symbolic links ends at (the last name when it dangles).
 QString followed(const QString& path)
 {
@@ -323,6 +314,14 @@ QByteArray readHead(QIODevice& file, const QString& path, qint64 limit, bool* mo
     return bytes;
 }
 
+bool isTaken(QString path)
+{
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
 void remove(const QString& path)
 {
     if (::unlink(QFile::encodeName(path).constData()) != 0)
@@ -369,7 +368,7 @@ void forEachRegularFileName(const QString& folder, const std::function<void(QStr
 {
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir) {
-        if (errno == ENOTDIR && isSomething(folder))
+        if (errno == ENOTDIR && isTaken(folder))
             throw notFolder(folder);
         if (errno == ENOENT || errno == ENOTDIR)
             throw Error::forFile(Error::PathNotFound, QDir::toNativeSeparators(folder));

@@ -92,6 +92,10 @@ void openRegular(QFile& file, const QString& path);
 /// stream without end no more than the limit.
 QByteArray readHead(QIODevice& file, const QString& path, qint64 limit, bool* more);
 
+/// Whether anything has the name `path`: a file, a folder, a pipe, or a symbolic link, also
+/// one that points to nothing. A folder's path may end in a separator.
+bool isTaken(QString path);
+
 /// Deletes the file `path`; a symbolic link is deleted itself, not what it points to.
 void remove(const QString& path);
 

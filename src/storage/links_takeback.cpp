@@ -7,7 +7,7 @@
 #include "files.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QSet>
 
@@ -15,11 +15,7 @@
 
 namespace {
 
-bool isTaken(const QString& path)
-{
-    const QFileInfo entry(path);
-    return entry.exists() || entry.isSymLink();
-}
+using Files::isTaken;
 
 /// The bytes of the link `title`, or nothing when it is gone.
 std::optional<QByteArray> bytesNow(const QString& folder, const QString& title)
