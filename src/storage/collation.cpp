@@ -2,7 +2,6 @@
 #include "collation.h"
 
 #include <unicode/ucol.h>
-#include <unicode/uvernum.h>
 
 #include <algorithm>
 #include <cstring>
@@ -112,10 +111,4 @@ std::optional<std::vector<uint32_t>> Collation::order(const QStringList& names, 
         return order != 0 ? order < 0 : names.at(a) < names.at(b);
     });
     return positions;
-}
-
-QString Collation::libraryVersion()
-{
-    // Each ICU version is a library of its own name: a program built for one runs with it.
-    return QStringLiteral(U_ICU_VERSION);
 }

@@ -23,7 +23,4 @@ QLocale fromEnvironment();
 /// the language has no collation (the C locale included), so that the caller orders otherwise.
 std::optional<std::vector<uint32_t>> order(const QStringList& names, const QLocale& locale);
 
-/// The version of the collation library: another one may order alike titles otherwise.
-QString libraryVersion();
-
 } // namespace Collation

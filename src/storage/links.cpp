@@ -403,12 +403,6 @@ void sortTitles(QStringList& titles)
     sortTitles(titles, Collation::fromEnvironment());
 }
 
-QString orderName()
-{
-    // The last number goes up with every change to how sortTitles() orders.
-    return QStringLiteral("%1 ICU %2 order 1").arg(Collation::fromEnvironment().bcp47Name(), Collation::libraryVersion());
-}
-
 QStringList listLinks(const QString& folder)
 {
     QStringList names = Files::regularFileNames(folder);

@@ -128,10 +128,6 @@ void takeBack(const QString& folder, const QList<Change>& changes);
 void sortTitles(QStringList& titles, const QLocale& locale);
 /// The same in the user's locale (Collation::fromEnvironment).
 void sortTitles(QStringList& titles);
-/// What sortTitles(titles) orders by: the user's language and the version of the collation
-/// library and of our own ordering. Titles kept in order from an earlier start are in the order
-/// of today only where this is the same.
-QString orderName();
 
 /// The names of the regular, non-hidden files of `folder`, in the list's order (sortTitles). Reads directory entries
 /// only: no file is opened or stat'ed where the directory entry tells the type. Error::PathNotFound when the folder is
