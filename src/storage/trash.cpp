@@ -109,11 +109,18 @@ QByteArray trashName(const QByteArray& name, int attempt)
     return cut(name, maxNameBytes - infoSuffix.size() - suffix.size()) + suffix;
 }
 
+/// The record's Path value for `path`: the absolute path's bytes escaped as in a URL. Every
+/// byte but the letters, digits, "-._~" and the separators is written as %XX.
+QByteArray escapedPath(const QString& path)
+{
+    return QFile::encodeName(QFileInfo(path).absoluteFilePath()).toPercentEncoding("/");
+}
+
 QByteArray record(const QString& path)
 {
     // Local time without a zone, as the trash specification has it.
     const QString date = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss"));
-    return "[Trash Info]\nPath=" + Trash::escapedPath(path) + "\nDeletionDate=" + date.toLatin1() + '\n';
+    return "[Trash Info]\nPath=" + escapedPath(path) + "\nDeletionDate=" + date.toLatin1() + '\n';
 }
 
 /// Creates the record `name` in `info`, never over another one. 0, EEXIST when the name is
@@ -132,20 +139,6 @@ int createRecord(int info, const QByteArray& name, const QByteArray& bytes)
     }
     return 0;
 }
-
-} // namespace
-
-namespace Trash {
-
-QByteArray escapedPath(const QString& path)
-{
-    // Every byte but the letters, digits, "-._~" and the separators is written as %XX.
-    return QFile::encodeName(QFileInfo(path).absoluteFilePath()).toPercentEncoding("/");
-}
-
-} // namespace Trash
-
-namespace {
 
 /// Puts `path` into the trash with its record: moved there, or linked there (a second name,
 /// which leaves it in place) when `keep` is set.

@@ -34,7 +34,4 @@ void forget(const Trashed& trashed);
 /// and drops its record. Throws, naming `path`, when it cannot: the file then stays in the trash.
 void takeBack(const Trashed& trashed, const QString& path);
 
-/// The record's Path value for `path`: the absolute path's bytes escaped as in a URL.
-QByteArray escapedPath(const QString& path);
-
 } // namespace Trash
