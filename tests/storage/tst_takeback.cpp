@@ -23,6 +23,7 @@ private slots:
     void renameGoesBack();
     void editOfTitleAndUrl();
     void editRefusesATakenTitle();
+    void editWhereTheTrashCannotTakeTheOldLink();
     void neverOverAChangedLink_data();
     void neverOverAChangedLink();
     void importGoesBackWhole();
@@ -150,6 +151,35 @@ void TestTakeBack::editRefusesATakenTitle()
         QCOMPARE(env.linkFileBytes(QStringLiteral("Cherry")), QByteArray("\"https://c/\"\r\n"));
     }
     QVERIFY(env.trash().isEmpty());
+}
+
+// A new title and a new URL: the new link is written first, so it must go again when the old
+// one cannot go to the trash; told so, the old one goes for good and can still be taken back.
+void TestTakeBack::editWhereTheTrashCannotTakeTheOldLink()
+{
+    TestEnvironment env;
+    env.provision();
+    const QString folder = env.linkFolder();
+    const QByteArray old("\"https://old.example/\"\r\n");
+    env.putLinkFile(banana, old);
+    // A file where the trash's folder would be.
+    QFile trash(env.dataHome() + QStringLiteral("/Trash"));
+    QVERIFY(trash.open(QIODevice::WriteOnly));
+    trash.close();
+    const QString cherry = QStringLiteral("Cherry");
+    const QString url = QStringLiteral("https://new.example/");
+
+    QCOMPARE(errorOf([&] { Links::editLink(folder, banana, cherry, url); }), int(Error::NotTrashed));
+    QCOMPARE(env.links(), QStringList{banana});
+    QCOMPARE(env.linkFileBytes(banana), old);
+
+    const Links::Change change = Links::editLink(folder, banana, cherry, url, Links::Existing::Replace);
+    QCOMPARE(env.links(), QStringList{cherry});
+    QCOMPARE(env.linkFileBytes(cherry), QByteArray("\"https://new.example/\"\r\n"));
+
+    Links::takeBack(folder, {change});
+    QCOMPARE(env.links(), QStringList{banana});
+    QCOMPARE(env.linkFileBytes(banana), old);
 }
 
 void TestTakeBack::neverOverAChangedLink_data()
