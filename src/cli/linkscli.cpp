@@ -33,7 +33,7 @@ struct Options {
     bool noTrash = false;
 };
 
-/// What a book's import does with a page over a link the trash cannot take.
+/// What a replace does with a link the trash cannot take: true to delete it for good.
 Books::ForGood forGood(const Options& options)
 {
     return [noTrash = options.noTrash](const Error&) { return noTrash; };
@@ -101,17 +101,32 @@ int open(const QStringList& arguments, const Options&, QTextStream&, QTextStream
     return LinksCli::Done;
 }
 
+/// add --replace: the old link goes to the trash; where the trash cannot take it, it is
+/// deleted for good only with --no-trash, as a book's page is.
+void replaceLink(const QString& folder, const QString& title, const QString& url, const Options& options)
+{
+    try {
+        Links::writeLink(folder, title, url);
+    } catch (const Error& error) {
+        if (error.number() != Error::NotTrashed || !forGood(options)(error))
+            throw;
+        Links::writeLink(folder, title, url, Links::Existing::Replace);
+    }
+}
+
 int add(const QStringList& arguments, const Options& options, QTextStream&, QTextStream&)
 {
     // A link that could never be opened is refused as opening it would be, or saying why it
     // is no link; a host name alone gets https://.
     Links::checkOpenable(arguments[1]);
     const QString url = Bookmarks::openableUrl(arguments[1]);
-    const Links::Existing existing = !options.replace  ? Links::Existing::Refuse
-                                     : options.noTrash ? Links::Existing::Replace
-                                                       : Links::Existing::Trash;
+    const QString folder = linkFolderPath();
+    if (options.replace) {
+        replaceLink(folder, arguments[0], url, options);
+        return LinksCli::Done;
+    }
     try {
-        Links::writeLink(linkFolderPath(), arguments[0], url, existing);
+        Links::writeLink(folder, arguments[0], url, Links::Existing::Refuse);
     } catch (const Error& error) {
         if (error.number() != Error::FileAlreadyExists)
             throw;

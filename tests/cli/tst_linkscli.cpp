@@ -480,6 +480,10 @@ void TestLinksCli::add_data()
                                << QByteArray("\"http://new/\"\r\n") << true;
     QTest::newRow("--replace, the same URL")
         << old << QStringList{"add", "--replace", "Home", "http://old/"} << 0 << QByteArray() << old << false;
+    // --no-trash only lets a replace go on where the trash cannot take the old link.
+    QTest::newRow("--replace --no-trash, the trash taking it")
+        << old << QStringList{"add", "--replace", "--no-trash", "Home", "http://new/"} << 0 << QByteArray()
+        << QByteArray("\"http://new/\"\r\n") << true;
     // A host name alone gets https://; what no browser could open from here is refused, saying why.
     QTest::newRow("no scheme") << QByteArray() << QStringList{"add", "Home", "example.org/path"} << 0 << QByteArray()
                                << QByteArray("\"https://example.org/path\"\r\n") << false;
