@@ -68,11 +68,6 @@ private:
     void mnuImport_Click();
     void mnuExport_Click();
     void mnuExportLinks_Click();
-    void mnuOpen_Click();
-    void mnuRename_Click();
-    void mnuCopy_Click();
-    void mnuPaste_Click();
-    void mnuFind_Click();
 
     Program& m_program;
     // The link the window edits (Edit Item), empty while it adds one (Add New Item).

@@ -40,7 +40,7 @@ void NewItem::createMenu()
     pup.setObjectName(QStringLiteral("pup"));
     pup.setTitle(QStringLiteral("pop"));
 
-    const auto item = [this](const char* name, const QString& caption, void (NewItem::*handler)()) {
+    const auto item = [this](const char* name, const QString& caption, auto handler) {
         QAction* action = pup.addAction(caption);
         action->setObjectName(QLatin1String(name));
         connect(action, &QAction::triggered, this, handler);
@@ -56,21 +56,29 @@ void NewItem::createMenu()
     sep->setObjectName(QStringLiteral("sep"));
     // The list's own keys, shown beside the commands they run; the list takes the keys itself
     // (the menu's shortcuts act only while the menu is up).
-    const auto keyed = [this, &item](const char* name, const QString& caption, const QKeySequence& key,
-                                     void (NewItem::*handler)()) {
+    const auto keyed = [&item](const char* name, const QString& caption, const QKeySequence& key, auto handler) {
         QAction* action = item(name, caption, handler);
         action->setShortcut(key);
         action->setShortcutContext(Qt::WidgetShortcut);
         return action;
     };
-    mnuOpen = keyed("mnuOpen", QStringLiteral("Open"), QKeySequence(Qt::Key_Enter), &NewItem::mnuOpen_Click);
+    // The list's own commands, run on the main window loaded when the item is chosen.
+    const auto onList = [this](void (Main::*command)()) {
+        return [this, command] {
+            if (Main* main = m_program.loadedMain())
+                (main->*command)();
+        };
+    };
+    mnuOpen = keyed("mnuOpen", QStringLiteral("Open"), QKeySequence(Qt::Key_Enter), onList(&Main::Hopmarks_DblClick));
     mnuEdit =
         keyed("mnuEdit", QStringLiteral("Edit..."), QKeySequence(Qt::SHIFT | Qt::Key_F2), &NewItem::mnuEdit_Click);
-    mnuRename = keyed("mnuRename", QStringLiteral("Rename"), QKeySequence(Qt::Key_F2), &NewItem::mnuRename_Click);
-    mnuCopy = keyed("mnuCopy", QStringLiteral("Copy URL"), QKeySequence(Qt::CTRL | Qt::Key_C), &NewItem::mnuCopy_Click);
-    mnuPaste = keyed("mnuPaste", QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), &NewItem::mnuPaste_Click);
+    mnuRename = keyed("mnuRename", QStringLiteral("Rename"), QKeySequence(Qt::Key_F2), onList(&Main::renameSelected));
+    mnuCopy =
+        keyed("mnuCopy", QStringLiteral("Copy URL"), QKeySequence(Qt::CTRL | Qt::Key_C), onList(&Main::Hopmarks_Copy));
+    mnuPaste =
+        keyed("mnuPaste", QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V), onList(&Main::Hopmarks_Paste));
     mnuUndo = keyed("mnuUndo", QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), &NewItem::mnuUndo_Click);
-    mnuFind = keyed("mnuFind", QStringLiteral("Find"), QKeySequence(Qt::CTRL | Qt::Key_F), &NewItem::mnuFind_Click);
+    mnuFind = keyed("mnuFind", QStringLiteral("Find"), QKeySequence(Qt::CTRL | Qt::Key_F), onList(&Main::showFind));
     sepKeys = pup.addSeparator();
     sepKeys->setObjectName(QStringLiteral("sepKeys"));
     mnuRestore = item("mnuRestore", QStringLiteral("&Restore"), &NewItem::mnuRestore_Click);
@@ -278,36 +286,6 @@ void NewItem::mnuUndo_Click()
         else
             m_program.refreshList({place, std::nullopt});
     });
-}
-
-void NewItem::mnuOpen_Click()
-{
-    if (Main* main = m_program.loadedMain())
-        main->Hopmarks_DblClick();
-}
-
-void NewItem::mnuRename_Click()
-{
-    if (Main* main = m_program.loadedMain())
-        main->renameSelected();
-}
-
-void NewItem::mnuCopy_Click()
-{
-    if (Main* main = m_program.loadedMain())
-        main->Hopmarks_Copy();
-}
-
-void NewItem::mnuPaste_Click()
-{
-    if (Main* main = m_program.loadedMain())
-        main->Hopmarks_Paste();
-}
-
-void NewItem::mnuFind_Click()
-{
-    if (Main* main = m_program.loadedMain())
-        main->showFind();
 }
 
 void NewItem::mnuExport_Click()
