@@ -29,9 +29,10 @@ bool TitleFilter::setFilterText(const QString& typed)
 {
     prepare();
     LinkFilter::Query query = LinkFilter::query(typed, *m_fold);
-    if (query.words == m_query.words && (m_found.has_value() != query.isEmpty()))
+    // The rows found always belong to the words before: the same words again change nothing.
+    if (query.words == m_query.words)
         return false;
-    const bool narrowing = m_found && !m_query.isEmpty() && query.narrows(m_query);
+    const bool narrowing = m_found && query.narrows(m_query);
     m_query = std::move(query);
     beginResetModel();
     search(narrowing);
