@@ -167,6 +167,10 @@ void TestLinkFilter::moreLettersSearchOnlyTheFindsBefore()
     const LinkFilter::Found narrow = LinkFilter::find(narrower, titles, {}, &broad.rows);
     QCOMPARE(titlesOf(narrow.shown, links.titles),
              titlesOf(LinkFilter::find(narrower, titles, {}).shown, links.titles));
+    // Only those: a link left out before is not searched again.
+    const std::vector<uint32_t> withoutFirst(broad.rows.cbegin() + 1, broad.rows.cend());
+    const LinkFilter::Found within = LinkFilter::find(LinkFilter::query(u"i", fold), titles, {}, &withoutFirst);
+    QCOMPARE(within.rows, withoutFirst);
 }
 
 void TestLinkFilter::aNarrowerQueryIsKnown_data()
