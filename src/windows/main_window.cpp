@@ -178,7 +178,7 @@ void Main::Form_Load()
     // Read here, at once; after that the list follows what other programs do to the folder,
     // and the program's own commands load the window afresh.
     const QString folder = linkFolderPath(setup);
-    m_filter->setFolder(folder);
+    m_titles->setFolder(folder);
     StartupStamps::stamp("settings");
     // The window system makes the native window while the list is filled (and, with a large
     // list, while the folder's reader finishes): show() finds it made.

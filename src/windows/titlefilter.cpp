@@ -2,8 +2,6 @@
 #include "titlefilter.h"
 
 #include "collation.h"
-#include "error.h"
-#include "links.h"
 #include "textfold.h"
 #include "titlemodel.h"
 
@@ -136,26 +134,4 @@ QModelIndex TitleFilter::mapFromSource(const QModelIndex& sourceIndex) const
     const std::vector<uint32_t>& shown = m_found->shown;
     const auto at = std::find(shown.cbegin(), shown.cend(), uint32_t(sourceIndex.row()));
     return at == shown.cend() ? QModelIndex() : index(int(at - shown.cbegin()));
-}
-
-QVariant TitleFilter::data(const QModelIndex& index, int role) const
-{
-    if (role == Qt::ToolTipRole && index.isValid())
-        return toolTip(QAbstractProxyModel::data(index, Qt::DisplayRole).toString());
-    return QAbstractProxyModel::data(index, role);
-}
-
-QString TitleFilter::toolTip(const QString& title) const
-{
-    QString url;
-    try {
-        url = Links::readLinkUrl(m_folder, title);
-    } catch (const Error&) {
-        // The title alone: opening the link says why it cannot be read.
-    }
-    // Rich text, so that a title that looks like markup is shown as it is written.
-    QString tip = QStringLiteral("<p style='white-space:pre'>") + title.toHtmlEscaped();
-    if (!url.isEmpty())
-        tip += QStringLiteral("<br>") + url.toHtmlEscaped();
-    return tip + QStringLiteral("</p>");
 }

@@ -18,16 +18,12 @@ class TitleModel;
 /// QSortFilterProxyModel would be, but one that searches 100,000 titles within a frame: each
 /// title and URL is folded once, and more letters typed search only the links found before.
 /// Until the URLs are in (setUrls), the words are looked for in the titles alone.
-///
-/// A row's tooltip shows its whole title and its URL, read from its link file at that moment.
 class TitleFilter : public QAbstractProxyModel {
     Q_OBJECT
 public:
     TitleFilter(TitleModel* titles, QObject* parent = nullptr);
     ~TitleFilter() override;
 
-    /// The folder the links' files are in, for the tooltips.
-    void setFolder(const QString& folder) { m_folder = folder; }
     /// Makes ready what the first words need (the language's collation), so that they are found
     /// as fast as the next ones.
     void prepare();
@@ -49,16 +45,13 @@ public:
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QModelIndex mapToSource(const QModelIndex& proxyIndex) const override;
     QModelIndex mapFromSource(const QModelIndex& sourceIndex) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 
 private:
     void sourceReset();
     void search(bool narrowing);
     const LinkFilter::FoldedTexts& foldedTitles();
-    QString toolTip(const QString& title) const;
 
     TitleModel* m_titles;
-    QString m_folder;
     std::unique_ptr<TextFold> m_fold;
     LinkFilter::Query m_query;
     std::optional<LinkFilter::Found> m_found;

@@ -4,7 +4,6 @@
 #include "error.h"
 #include "linkmime.h"
 #include "links.h"
-#include "settings.h"
 
 #include <QMimeData>
 
@@ -34,11 +33,28 @@ int TitleModel::rowCount(const QModelIndex& parent) const
 
 QVariant TitleModel::data(const QModelIndex& index, int role) const
 {
-    // The view asks for many roles per painted row; only the text is ours, the rest is the
-    // view's default look.
-    if ((role != Qt::DisplayRole && role != Qt::EditRole) || !index.isValid() || index.row() >= m_titles.size())
+    // The view asks for many roles per painted row; only the text and the tooltip are ours,
+    // the rest is the view's default look.
+    if ((role != Qt::DisplayRole && role != Qt::EditRole && role != Qt::ToolTipRole) || !index.isValid() ||
+        index.row() >= m_titles.size())
         return {};
-    return m_titles.at(index.row());
+    const QString& title = m_titles.at(index.row());
+    return role == Qt::ToolTipRole ? toolTip(title) : title;
+}
+
+QString TitleModel::toolTip(const QString& title) const
+{
+    QString url;
+    try {
+        url = Links::readLinkUrl(m_folder, title);
+    } catch (const Error&) {
+        // The title alone: opening the link says why it cannot be read.
+    }
+    // Rich text, so that a title that looks like markup is shown as it is written.
+    QString tip = QStringLiteral("<p style='white-space:pre'>") + title.toHtmlEscaped();
+    if (!url.isEmpty())
+        tip += QStringLiteral("<br>") + url.toHtmlEscaped();
+    return tip + QStringLiteral("</p>");
 }
 
 Qt::ItemFlags TitleModel::flags(const QModelIndex& index) const
@@ -79,9 +95,8 @@ QMimeData* TitleModel::mimeData(const QModelIndexList& indexes) const
         return nullptr;
     const QString& title = m_titles.at(indexes.first().row());
     try {
-        const SettingsKey setup = SettingsKey::open(Keys::WindowsSetup);
         auto data = std::make_unique<QMimeData>();
-        LinkMime::put(*data, title, Links::readLinkUrl(linkFolderPath(setup), title));
+        LinkMime::put(*data, title, Links::readLinkUrl(m_folder, title));
         return data.release();
     } catch (const Error&) {
         return nullptr;

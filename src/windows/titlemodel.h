@@ -23,6 +23,9 @@ public:
     /// Shows `titles` instead of the titles before: the view starts afresh (no selection).
     void setTitles(QStringList titles);
     const QStringList& titles() const { return m_titles; }
+    /// The folder the titles' link files are in: a row's tooltip and a title dragged out read
+    /// the link from there.
+    void setFolder(const QString& folder) { m_folder = folder; }
 
     /// QAbstractListModel's index without its checks' calls of rowCount() and columnCount(): the
     /// view asks for the index of every row, twice, each time it lays the list out.
@@ -55,5 +58,8 @@ signals:
     void linksDropped(const QList<Bookmarks::Bookmark>& links);
 
 private:
+    QString toolTip(const QString& title) const;
+
     QStringList m_titles;
+    QString m_folder;
 };
