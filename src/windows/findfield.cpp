@@ -38,6 +38,7 @@ void FindField::keyPressEvent(QKeyEvent* event)
 void FindField::focusOutEvent(QFocusEvent* event)
 {
     QLineEdit::focusOutEvent(event);
-    if (text().isEmpty())
+    // Not when the window goes inactive (or is taken apart): the focus comes back here with it.
+    if (text().isEmpty() && event->reason() != Qt::ActiveWindowFocusReason)
         emit leftEmpty();
 }

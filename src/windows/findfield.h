@@ -14,7 +14,8 @@ public:
 signals:
     void enterPressed();
     void escapePressed();
-    /// The field lost the keyboard focus while it was empty.
+    /// The field lost the keyboard focus to another control of the window while it was empty (a
+    /// window going inactive takes it only for a while).
     void leftEmpty();
 
 protected:

@@ -35,7 +35,6 @@ class Main : public QWidget {
     Q_OBJECT
 public:
     explicit Main(Program& program);
-    ~Main() override;
 
     /// The start-up sequence: places the window at the stored position, lists the link
     /// folder and has the tray icon put up once the window is on the screen. Throws Error.

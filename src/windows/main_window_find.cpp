@@ -10,14 +10,6 @@
 #include "titlemodel.h"
 #include "urlreader.h"
 
-Main::~Main()
-{
-    // The field loses the focus while the window is taken apart, when this is no Main any more:
-    // its signals must not reach Main's handlers then.
-    if (txtFind)
-        txtFind->disconnect(this);
-}
-
 void Main::createFind()
 {
     txtFind = new FindField(Hopmarks, this);

@@ -81,6 +81,7 @@ private slots:
     void escapeBringsBackTheWholeListWithThePlaceKept();
     void anEmptiedFieldBringsBackTheWholeList();
     void enterWithNothingFoundOpensNothing();
+    void anEmptyFieldOutlastsAnotherWindow();
     void theFolderWatchKeepsTheFindsCurrent();
     void aTooltipShowsTitleAndUrl();
     void theFieldLiesOverTheListsBottomEdge();
@@ -265,6 +266,42 @@ void TestFind::enterWithNothingFoundOpensNothing()
     QTest::keyClick(findField(f), Qt::Key_Return);
     QVERIFY(f.started.isEmpty());
     QVERIFY(f.seams.messages.isEmpty());
+}
+
+void TestFind::anEmptyFieldOutlastsAnotherWindow()
+{
+    ProgramFixture f;
+    startWithLinks(f);
+    f.main()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.main()));
+    QTest::keyClick(f.list(), Qt::Key_Slash);
+    QVERIFY(findField(f)->hasFocus());
+
+    // Another window for a while: coming back, the field still has the keyboard, and the
+    // words typed then find links.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    f.main()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(f.main()));
+    QVERIFY(findField(f)->isVisible());
+    QCOMPARE(QApplication::focusWidget(), findField(f));
+    QTest::keyClicks(QApplication::focusWidget(), "bob/qt");
+    QCOMPARE(f.titles(), QStringList{"GitHub - bob: qt"});
+
+    // Emptied, it goes once the list takes the keyboard.
+    QTest::keyClick(findField(f), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(findField(f), Qt::Key_Backspace);
+    QVERIFY(findField(f)->isVisible());
+    f.list()->setFocus(Qt::MouseFocusReason);
+    QVERIFY(findField(f)->isHidden());
+    QCOMPARE(f.titles().size(), qsizetype(std::size(someLinks)));
+
+    // The window is taken apart with the empty field in the keyboard's hold: its going
+    // inactive then must not reach the half-destroyed window.
+    QTest::keyClick(f.list(), Qt::Key_Slash);
+    QVERIFY(findField(f)->hasFocus());
 }
 
 void TestFind::theFolderWatchKeepsTheFindsCurrent()
