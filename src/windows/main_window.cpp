@@ -77,6 +77,11 @@ QSize pixels(QSize twips)
     return {Twips::px(twips.width()), Twips::px(twips.height())};
 }
 
+QRect pixels(const QRect& twips)
+{
+    return Twips::rect(twips.x(), twips.y(), twips.width(), twips.height());
+}
+
 int sidePixels(float twips, int least)
 {
     if (std::isnan(twips))
@@ -129,15 +134,15 @@ void Main::createControls()
     const QFont arial = listFont();
     // The label lies behind every other control: it is created first, and the list, drawn
     // over its top edge, next.
-    Label1 = createControl<QLabel>(this, {QStringLiteral("Label1"), QStringLiteral("Hopmark 1.5"), Label1Place,
-                                          stripFont()});
+    Label1 = createControl<QLabel>(this,
+                                   {QStringLiteral("Label1"), QStringLiteral("Hopmark 1.5"), Label1Place, stripFont()});
     Hopmarks = createControl<LinkList>(this, {QStringLiteral("Hopmarks"), {}, HopmarksPlace, arial});
     WinPlus1 = createControl<PositionHandle>(this, {QStringLiteral("WinPlus1"), {}, WinPlus1Place},
                                              QStringLiteral(":/position.svg"));
     btnHide = createControl<GlyphButton>(this, {QStringLiteral("btnHide"), {}, btnHidePlace},
                                          QStringLiteral(":/minimize.svg"));
-    btnDie = createControl<GlyphButton>(this, {QStringLiteral("btnDie"), {}, btnDiePlace},
-                                        QStringLiteral(":/close.svg"));
+    btnDie =
+        createControl<GlyphButton>(this, {QStringLiteral("btnDie"), {}, btnDiePlace}, QStringLiteral(":/close.svg"));
     m_grip = new CornerGrip(this);
     m_grip->setObjectName(QStringLiteral("grip"));
 
@@ -241,14 +246,9 @@ void Main::resizeEvent(QResizeEvent* event)
 void Main::layOut()
 {
     const QSize more = size() - pixels(FirstSize);
-    const auto moved = [&more](const QRect& twips) {
-        return Twips::rect(twips.x(), twips.y(), twips.width(), twips.height()).translated(more.width(), more.height());
-    };
-    const QRect strip = moved(Label1Place);
-    Label1->setGeometry(strip.adjusted(-more.width(), 0, 0, 0));
-    Hopmarks->setGeometry(Twips::rect(HopmarksPlace.x(), HopmarksPlace.y(), HopmarksPlace.width(),
-                                      HopmarksPlace.height())
-                              .adjusted(0, 0, more.width(), more.height()));
+    const auto moved = [&more](const QRect& twips) { return pixels(twips).translated(more.width(), more.height()); };
+    Label1->setGeometry(moved(Label1Place).adjusted(-more.width(), 0, 0, 0));
+    Hopmarks->setGeometry(pixels(HopmarksPlace).adjusted(0, 0, more.width(), more.height()));
     WinPlus1->setGeometry(moved(WinPlus1Place));
     btnHide->setGeometry(moved(btnHidePlace));
     btnDie->setGeometry(moved(btnDiePlace));
