@@ -52,6 +52,8 @@ void startWithLinks(ProgramFixture& f)
     putLinks(f);
     f.program.showMain();
     QVERIFY(f.main());
+    // Active, so that where the keyboard goes can be seen.
+    QVERIFY(QTest::qWaitForWindowActive(f.main()));
     QTRY_VERIFY(filterOf(f)->hasUrls());
 }
 
@@ -198,7 +200,7 @@ void TestFind::theFieldOpens()
     QTest::keyClick(findField(f), Qt::Key_Escape);
     f.main()->showFind();
     QVERIFY(findField(f)->isVisible());
-    QVERIFY(findField(f)->hasFocus() || !QApplication::focusWidget());
+    QVERIFY(findField(f)->hasFocus());
 }
 
 void TestFind::aBlankFirstOpensNothing()
@@ -217,6 +219,8 @@ void TestFind::escapeBringsBackTheWholeListWithThePlaceKept()
     for (int i = 0; i < 100; ++i)
         f.env.putLinkFile(QStringLiteral("Link %1").arg(i, 3, 10, QLatin1Char('0')), "\"http://l/\"\r\n");
     f.program.showMain();
+    // Active, so that where the keyboard goes can be seen.
+    QVERIFY(QTest::qWaitForWindowActive(f.main()));
     QTest::keyClicks(f.list(), "07");
     // The words that start "07" first, then "007".
     QCOMPARE(f.titles(), (QStringList{"Link 070", "Link 071", "Link 072", "Link 073", "Link 074", "Link 075",
@@ -231,7 +235,7 @@ void TestFind::escapeBringsBackTheWholeListWithThePlaceKept()
     QCOMPARE(f.titles().size(), 100);
     QCOMPARE(f.selectedTitle(), QStringLiteral("Link 072"));
     QVERIFY(inView(f.list(), QStringLiteral("Link 072")));
-    QVERIFY(f.list()->hasFocus() || !QApplication::focusWidget());
+    QVERIFY(f.list()->hasFocus());
     // Escape in the list does the same.
     QTest::keyClicks(f.list(), "99");
     QCOMPARE(f.titles(), QStringList{"Link 099"});
@@ -272,8 +276,6 @@ void TestFind::anEmptyFieldOutlastsAnotherWindow()
 {
     ProgramFixture f;
     startWithLinks(f);
-    f.main()->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(f.main()));
     QTest::keyClick(f.list(), Qt::Key_Slash);
     QVERIFY(findField(f)->hasFocus());
 
