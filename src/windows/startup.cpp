@@ -2,7 +2,6 @@
 #include "startup.h"
 
 #include "error.h"
-#include "threadpriority.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -80,7 +79,9 @@ std::optional<int> Startup::parseCommandLine(int argc, char* argv[])
 Startup::FontWarmUp::FontWarmUp()
     : m_thread([] {
           // Fontconfig loads its configuration once per process, whichever thread asks first.
-          ThreadPriority::giveWay();
+          // The start waits for this thread before its first window, so unlike the folder's
+          // reader it keeps the program's priority: on a busy machine a lowered one would make
+          // the window wait behind other programs.
           FcInit();
       })
 {
