@@ -32,6 +32,14 @@ void waitUntilShown(QWidget* window)
     QCoreApplication::processEvents();
 }
 
+/// Deletes what deleteLater() left, as the event loop does once control is back in it: no
+/// loop runs here, and without this every unloaded main window would stay, its URL reader
+/// still running beside the next refresh.
+void deleteLeftWindows()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 double medianMs(const std::function<void()>& work)
 {
     std::vector<double> times;
@@ -71,6 +79,7 @@ int main(int argc, char* argv[])
         bare->hide();
         bare->deleteLater();
         bare = bareWindow();
+        deleteLeftWindows();
     });
     delete bare;
 
@@ -79,6 +88,7 @@ int main(int argc, char* argv[])
     const double refresh = medianMs([&] {
         program.refreshList();
         waitUntilShown(program.loadedMain());
+        deleteLeftWindows();
     });
     std::printf("%.3f %.3f %.3f\n", read, bareCycle, refresh);
     return 0;
