@@ -117,10 +117,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const Error&) {
         // A refused page or a book that is too short: reported to the user, nothing to check here.
     }
+    // Cleared first: a folder's size on tmpfs counts its entries, and the trash's folders are
+    // among the entries compared.
+    store.checkAndClearWritten();
     if (store.entriesOutsideLinkFolder() != store.outside) {
         std::fprintf(stderr, "the import touched the store outside the link folder\n");
         std::abort();
     }
-    store.checkAndClearWritten();
     return 0;
 }
