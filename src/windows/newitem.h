@@ -51,6 +51,8 @@ private:
     void createFields();
     void createMenu();
     void showListVariant(bool list);
+    /// The title selected in the loaded list; empty with no list or nothing selected.
+    QString selectedTitle() const;
 
     void OkBTN_Click();
     void CanBTN_Click();

@@ -111,10 +111,16 @@ void NewItem::popUpTrayMenu(const QPoint& globalPos)
     pup.popup(globalPos);
 }
 
+QString NewItem::selectedTitle() const
+{
+    const Main* main = m_program.loadedMain();
+    return main ? main->selectedTitle() : QString();
+}
+
 void NewItem::enableListItems()
 {
     const Main* main = m_program.loadedMain();
-    const bool selected = main && !main->selectedTitle().isEmpty();
+    const bool selected = !selectedTitle().isEmpty();
     for (QAction* action : {mnuDel, mnuOpen, mnuEdit, mnuRename, mnuCopy})
         action->setEnabled(selected);
     const QMimeData* clipboard = QGuiApplication::clipboard()->mimeData();
@@ -153,10 +159,10 @@ void NewItem::mnuDel_Click()
 {
     ErrorReport::unhandled(m_program, [this] {
         const SettingsKey setup = SettingsKey::open(Keys::WindowsSetup);
-        Main* main = m_program.loadedMain();
-        const QString title = main ? main->selectedTitle() : QString();
+        const QString title = selectedTitle();
         if (title.isEmpty())
             return;
+        Main* main = m_program.loadedMain();
         // The list stands at the next link, scrolled as it was.
         const ListPlace next = main->placeWithoutSelected();
         const QString folder = linkFolderPath(setup);
@@ -244,10 +250,10 @@ void NewItem::mnuEdit_Click()
 {
     ErrorReport::unhandled(m_program, [this] {
         const SettingsKey setup = SettingsKey::open(Keys::WindowsSetup);
-        Main* main = m_program.loadedMain();
-        const QString title = main ? main->selectedTitle() : QString();
+        const QString title = selectedTitle();
         if (title.isEmpty())
             return;
+        Main* main = m_program.loadedMain();
         QString url;
         try {
             url = Links::readLinkUrl(linkFolderPath(setup), title);
