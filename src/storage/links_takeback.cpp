@@ -115,11 +115,13 @@ namespace Links {
 
 void takeBack(const QString& folder, const QList<Change>& changes)
 {
-    // Only the last change of a title says what the folder should hold now.
+    // Only the last change of a title says what the folder should hold now. An added link
+    // has no old title and a deleted one no new title: no title, nothing to pass over.
     QSet<QString> later;
+    const auto changedLater = [&later](const QString& title) { return !title.isEmpty() && later.contains(title); };
     for (qsizetype i = changes.size() - 1; i >= 0; --i) {
         const Change& change = changes.at(i);
-        if (!later.contains(change.title) && !later.contains(change.oldTitle))
+        if (!changedLater(change.title) && !changedLater(change.oldTitle))
             check(folder, change);
         later.insert(change.title);
         later.insert(change.oldTitle);

@@ -27,6 +27,7 @@ private slots:
     void neverOverAChangedLink_data();
     void neverOverAChangedLink();
     void importGoesBackWhole();
+    void importNeverOverAnyChangedLink();
     void bookImportCounts();
     void openableUrl_data();
     void openableUrl();
@@ -250,6 +251,25 @@ void TestTakeBack::importGoesBackWhole()
     QCOMPARE(env.links(), (QStringList{"Home", "Keep"}));
     QCOMPARE(env.linkFileBytes(QStringLiteral("Home")), QByteArray("\"http://old/\"\r\n"));
     QVERIFY(env.trash().isEmpty());
+}
+
+void TestTakeBack::importNeverOverAnyChangedLink()
+{
+    TestEnvironment env;
+    env.provision();
+    const QString folder = env.linkFolder();
+    Books::ImportSummary summary;
+    QCOMPARE(Books::importPages({"A", "http://a/", "B", "http://b/", "", "", "", "", "", ""}, &summary),
+             Books::ImportOutcome::Stopped);
+    // The first of the added links is changed by another program; the last one is not.
+    env.putLinkFile(QStringLiteral("A"), "\"https://someone-else/\"\r\n");
+
+    QString said;
+    QCOMPARE(errorOf([&] { Links::takeBack(folder, summary.changes); }, &said), int(Error::FileAlreadyExists));
+
+    QCOMPARE(said, QStringLiteral("\"A\" was changed since"));
+    QCOMPARE(env.links(), (QStringList{"A", "B"}));
+    QCOMPARE(env.linkFileBytes(QStringLiteral("A")), QByteArray("\"https://someone-else/\"\r\n"));
 }
 
 void TestTakeBack::bookImportCounts()
