@@ -34,7 +34,7 @@ struct Options {
 };
 
 /// What a replace does with a link the trash cannot take: true to delete it for good.
-Books::ForGood forGood(const Options& options)
+Links::ForGood forGood(const Options& options)
 {
     return [noTrash = options.noTrash](const Error&) { return noTrash; };
 }
@@ -105,13 +105,8 @@ int open(const QStringList& arguments, const Options&, QTextStream&, QTextStream
 /// deleted for good only with --no-trash, as a book's page is.
 void replaceLink(const QString& folder, const QString& title, const QString& url, const Options& options)
 {
-    try {
-        Links::writeLink(folder, title, url);
-    } catch (const Error& error) {
-        if (error.number() != Error::NotTrashed || !forGood(options)(error))
-            throw;
-        Links::writeLink(folder, title, url, Links::Existing::Replace);
-    }
+    Links::trashOr(forGood(options),
+                   [&](Links::Existing existing) { return Links::writeLink(folder, title, url, existing); });
 }
 
 int add(const QStringList& arguments, const Options& options, QTextStream&, QTextStream&)
@@ -328,8 +323,8 @@ int LinksCli::run(const QStringList& arguments, QTextStream& out, QTextStream& e
     try {
         const std::optional<QString> browserValue =
             parser.isSet(set) ? std::optional<QString>(parser.value(set)) : std::nullopt;
-        return command->run(words, Options{parser.isSet(nul), parser.isSet(replace), browserValue, parser.isSet(noTrash)},
-                            out, err);
+        return command->run(
+            words, Options{parser.isSet(nul), parser.isSet(replace), browserValue, parser.isSet(noTrash)}, out, err);
     } catch (const Error& error) {
         // A replace whose old link the trash cannot take is refused; the user may choose otherwise.
         const QString advice = error.number() == Error::NotTrashed

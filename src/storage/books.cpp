@@ -97,12 +97,12 @@ QString ImportSummary::text() const
         .arg(unchanged);
 }
 
-ImportOutcome importBook(const QString& path, ImportSummary* summary, const ForGood& forGood)
+ImportOutcome importBook(const QString& path, ImportSummary* summary, const Links::ForGood& forGood)
 {
     return importPages(readBook(path), summary, forGood);
 }
 
-ImportOutcome importPages(const QStringList& fields, ImportSummary* summary, const ForGood& forGood)
+ImportOutcome importPages(const QStringList& fields, ImportSummary* summary, const Links::ForGood& forGood)
 {
     ImportSummary ignored;
     ImportSummary& counts = summary ? *summary : ignored;
@@ -115,14 +115,8 @@ ImportOutcome importPages(const QStringList& fields, ImportSummary* summary, con
         const QString folder = linkFolderPath();
         const QString& url = fields[2 * page + 1];
         try {
-            Links::Change change;
-            try {
-                change = Links::writeLink(folder, title, url);
-            } catch (const Error& error) {
-                if (error.number() != Error::NotTrashed || !forGood || !forGood(error))
-                    throw;
-                change = Links::writeLink(folder, title, url, Links::Existing::Replace);
-            }
+            Links::Change change = Links::trashOr(
+                forGood, [&](Links::Existing existing) { return Links::writeLink(folder, title, url, existing); });
             if (change.isNone())
                 ++counts.unchanged;
             else

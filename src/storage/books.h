@@ -49,17 +49,14 @@ struct ImportSummary {
     QString text() const;
 };
 
-/// Asked when a page would replace a link that the trash cannot take (Error::NotTrashed,
-/// `reason`): true to replace it for good. It may throw instead, to stop the import.
-using ForGood = std::function<bool(const Error& reason)>;
-
 /// Reads the book, then writes its pages as links, reading the link folder's path afresh
 /// (linkFolderPath()) for each page. A link of a page's title with another URL is replaced,
 /// the old one going to the trash. A page whose title is refused throws, the pages before it
 /// staying written (and in `summary`, when given); so does one whose old link the trash
 /// cannot take, unless `forGood` says to replace it.
-ImportOutcome importBook(const QString& path, ImportSummary* summary = nullptr, const ForGood& forGood = {});
+ImportOutcome importBook(const QString& path, ImportSummary* summary = nullptr, const Links::ForGood& forGood = {});
 /// The same for a book's ten fields already read (from standard input).
-ImportOutcome importPages(const QStringList& fields, ImportSummary* summary = nullptr, const ForGood& forGood = {});
+ImportOutcome importPages(const QStringList& fields, ImportSummary* summary = nullptr,
+                          const Links::ForGood& forGood = {});
 
 } // namespace Books

@@ -276,6 +276,17 @@ void checkOpenable(const QString& url)
                               QStringLiteral("the browser would take this link for an option: ") + Error::quoted(url));
 }
 
+Change trashOr(const ForGood& forGood, const std::function<Change(Existing)>& write)
+{
+    try {
+        return write(Existing::Trash);
+    } catch (const Error& error) {
+        if (error.number() != Error::NotTrashed || !forGood || !forGood(error))
+            throw;
+    }
+    return write(Existing::Replace);
+}
+
 Change writeLink(const QString& folder, const QString& title, const QString& url, Existing existing)
 {
     const QByteArray record = linkRecord(folder, title, url);

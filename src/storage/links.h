@@ -9,7 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
+
+class Error;
 
 namespace Files {
 class Batch;
@@ -77,6 +80,15 @@ enum class Existing {
     /// Nothing is written: Error::FileAlreadyExists names the title and the URL it has.
     Refuse,
 };
+
+/// Asked where the trash cannot take an old link (Error::NotTrashed, `reason`): true to
+/// delete it for good. It may throw instead, to stop what asked.
+using ForGood = std::function<bool(const Error& reason)>;
+
+/// Runs `write` so that the old link goes to the trash; where the trash cannot take it, and
+/// `forGood` (when given) says so, runs it again to delete the old link for good. Otherwise
+/// the trash's Error::NotTrashed goes on, with nothing written.
+Change trashOr(const ForGood& forGood, const std::function<Change(Existing)>& write);
 
 /// Writes the link `title` in `folder` (a path ending in a separator). A link of that title
 /// with the same URL is left as it is; one with another URL is handled as `existing` says.

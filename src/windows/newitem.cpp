@@ -149,8 +149,9 @@ bool NewItem::writeFields(const QString& folder)
     const QString url = Bookmarks::openableUrl(Path->text());
     if (!m_editedTitle.isEmpty()) {
         // A new title never takes another link's place, as with F2.
-        const std::optional<Links::Change> change = trashOrAsk(
-            [&](Links::Existing existing) { return Links::editLink(folder, m_editedTitle, title, url, existing); });
+        const std::optional<Links::Change> change = trashOrAsk(this, [&](Links::Existing existing) {
+            return Links::editLink(folder, m_editedTitle, title, url, existing);
+        });
         if (!change)
             return false;
         m_program.history().add(LinkHistory::named(QStringLiteral("Edit"), m_editedTitle), folder, {*change});
@@ -175,26 +176,30 @@ bool NewItem::writeFields(const QString& folder)
             QStringLiteral("A link called \"%1\" already exists%2. Replace it?").arg(Error::quoted(title), known)))
         return false;
     const std::optional<Links::Change> change =
-        trashOrAsk([&](Links::Existing existing) { return Links::writeLink(folder, title, url, existing); });
+        trashOrAsk(this, [&](Links::Existing existing) { return Links::writeLink(folder, title, url, existing); });
     if (!change)
         return false;
     m_program.history().add(LinkHistory::named(QStringLiteral("Replace"), title), folder, {*change});
     return true;
 }
 
-std::optional<Links::Change> NewItem::trashOrAsk(const std::function<Links::Change(Links::Existing)>& write)
+std::optional<Links::Change> NewItem::trashOrAsk(QWidget* parent,
+                                                 const std::function<Links::Change(Links::Existing)>& write)
 {
+    // The old link is deleted for good only when the user says so; No keeps it (and this
+    // window with the user's texts).
+    bool declined = false;
+    const auto ask = [parent, &declined](const Error& reason) {
+        declined = !ErrorReport::deleteForGood(reason, parent);
+        return !declined;
+    };
     try {
-        return write(Links::Existing::Trash);
-    } catch (const Error& error) {
-        // The old link is deleted for good only when the user says so; No keeps it, and this
-        // window with the user's texts.
-        if (error.number() != Error::NotTrashed)
-            throw;
-        if (!ErrorReport::deleteForGood(error, this))
+        return Links::trashOr(ask, write);
+    } catch (const Error&) {
+        if (declined)
             return std::nullopt;
+        throw;
     }
-    return write(Links::Existing::Replace);
 }
 
 void NewItem::CanBTN_Click()

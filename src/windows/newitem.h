@@ -60,8 +60,10 @@ private:
     /// link of that title, or not to delete the old one for good where the trash cannot take it.
     bool writeFields(const QString& folder);
     /// Runs `write` so that the old link goes to the trash; where the trash cannot take it,
-    /// asks, and runs it again to delete the old link for good. Nothing when the user said No.
-    std::optional<Links::Change> trashOrAsk(const std::function<Links::Change(Links::Existing)>& write);
+    /// asks over `parent`, and runs it again to delete the old link for good. Nothing when
+    /// the user said No.
+    std::optional<Links::Change> trashOrAsk(QWidget* parent,
+                                            const std::function<Links::Change(Links::Existing)>& write);
     /// Enables what can act on the list as it stands, and names what Undo takes back.
     void enableListItems();
 

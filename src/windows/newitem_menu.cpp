@@ -167,19 +167,14 @@ void NewItem::mnuDel_Click()
         const ListPlace next = main->placeWithoutSelected();
         const QString folder = linkFolderPath(setup);
         try {
-            Links::Change change;
-            try {
-                change = Links::deleteLink(folder, title);
-            } catch (const Error& error) {
-                // Nothing is deleted for good unless the user says so; No leaves the link.
-                if (error.number() != Error::NotTrashed)
-                    throw;
-                if (!ErrorReport::deleteForGood(error, main))
-                    return;
-                // Its bytes, kept in the change, can still bring it back.
-                change = Links::deleteLinkForGood(folder, title);
-            }
-            m_program.history().add(LinkHistory::named(QStringLiteral("Delete"), title), folder, {change});
+            // Deleted for good, its bytes kept in the change can still bring it back.
+            const std::optional<Links::Change> change = trashOrAsk(main, [&](Links::Existing existing) {
+                return existing == Links::Existing::Trash ? Links::deleteLink(folder, title)
+                                                          : Links::deleteLinkForGood(folder, title);
+            });
+            if (!change)
+                return;
+            m_program.history().add(LinkHistory::named(QStringLiteral("Delete"), title), folder, {*change});
         } catch (const Error& error) {
             // Another program removed the file after the list was read: say so, and show
             // the list as the folder now is. Any other failure is not ours to pass over.
