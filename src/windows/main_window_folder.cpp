@@ -38,6 +38,9 @@ void Main::folderChanged()
     }
     if (titles != m_titles->titles())
         showTitles(std::move(titles));
+    else if (!m_urlsDue)
+        // A link written anew under its title may have another URL.
+        readUrls();
 }
 
 void Main::showTitles(QStringList titles)

@@ -2,6 +2,7 @@
 // Finding links by words typed into the list, tooltips, and the window made larger.
 #include "programfixture.h"
 
+#include "links.h"
 #include "main_window.h"
 #include "settings.h"
 #include "titlefilter.h"
@@ -327,7 +328,12 @@ void TestFind::theFolderWatchKeepsTheFindsCurrent()
     QCOMPARE(f.selectedTitle(), QStringLiteral("Arch Wiki"));
     QCOMPARE(f.main(), main);
     QCOMPARE(findField(f)->text(), QStringLiteral("arch"));
-    // Nothing on disk changed: the finds are only what the list shows.
+
+    // Another program writes a link anew under its title, with a URL the words find.
+    Links::writeLink(f.env.linkFolder(), QStringLiteral("Debian"), QStringLiteral("https://archlinux.org/debian/"),
+                     Links::Existing::Replace);
+    QTRY_COMPARE(f.titles(), (QStringList{"Arch Wiki", "Debian", "Pacman"}));
+    // Nothing else on disk changed: the finds are only what the list shows.
     QCOMPARE(f.env.links(),
              (QStringList{"Arch Wiki", "Debian", "GitHub - bob: qt", "Pacman", "Qt bugs: issue 42 by bob",
                           "Tagesschau – Nachrichten", "r-pipewire - Reddit", "Ärzte ohne Grenzen"}));
