@@ -20,6 +20,9 @@
 
 namespace {
 
+/// Every kind of entry a folder can hold.
+const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+
 /// The store lives for the whole run: XDG_CONFIG_HOME and XDG_DATA_HOME point into it, with
 /// both settings keys and the link folder created as first-run setup makes them.
 struct Store {
@@ -27,7 +30,7 @@ struct Store {
     QString linkFolder;
     QString book;
     QString trash;
-    QStringList outside; // every entry outside the link folder and the trash's contents, as set up
+    QStringList setUp; // every entry but the book, as set up
 
     Store()
     {
@@ -46,12 +49,12 @@ struct Store {
         SettingsKey::create(Keys::WindowsSetup).write(QStringLiteral("WinDir"), winDir);
         linkFolder = linkFolderPath(winDir);
         trash = root + QStringLiteral("/data/Trash");
-        if (!QDir().mkpath(linkFolder) || !QDir().mkpath(trash + QStringLiteral("/files"))
-            || !QDir().mkpath(trash + QStringLiteral("/info")))
+        if (!QDir().mkpath(linkFolder) || !QDir().mkpath(trash + QStringLiteral("/files")) ||
+            !QDir().mkpath(trash + QStringLiteral("/info")))
             std::abort();
         book = root + QStringLiteral("/book.hmb");
         write(QByteArray());
-        outside = entriesOutsideLinkFolder();
+        setUp = entries();
     }
 
     void write(const QByteArray& bytes) const
@@ -61,23 +64,16 @@ struct Store {
             std::abort();
     }
 
-    /// Every entry below the store's root but outside the link folder and the trash's two
-    /// folders, with its size, so a file written over shows as well as a new one.
-    QStringList entriesOutsideLinkFolder() const
+    /// Every entry below the store's root but the book, with its size, so a file written over
+    /// shows as well as a new one.
+    QStringList entries() const
     {
         QStringList found;
-        QDirIterator it(dir.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                        QDirIterator::Subdirectories);
-        const QString folder = QDir::cleanPath(linkFolder);
-        const QString trashFiles = trash + QStringLiteral("/files/");
-        const QString trashInfo = trash + QStringLiteral("/info/");
+        QDirIterator it(dir.path(), everything, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QFileInfo info(it.nextFileInfo());
-            const QString path = info.filePath();
-            if (path == folder || path.startsWith(folder + QLatin1Char('/')) || path == book
-                || path.startsWith(trashFiles) || path.startsWith(trashInfo))
-                continue;
-            found.append(path + QLatin1Char(' ') + QString::number(info.size()));
+            if (info.filePath() != book)
+                found.append(info.filePath() + QLatin1Char(' ') + QString::number(info.size()));
         }
         found.sort();
         return found;
@@ -87,19 +83,34 @@ struct Store {
     static void checkAndClear(const QString& path)
     {
         QDir folder(path);
-        const QFileInfoList entries =
-            folder.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const QFileInfoList entries = folder.entryInfoList(everything);
         for (const QFileInfo& entry : entries) {
             if (!entry.isFile() || entry.isSymLink()) {
                 std::fprintf(stderr, "not a plain file in %s: %s\n", qPrintable(path), qPrintable(entry.fileName()));
                 std::abort();
             }
-            folder.remove(entry.fileName());
+            // By its whole path: QDir takes a name starting with ':' for one of Qt's resources.
+            if (!QFile::remove(entry.filePath()))
+                std::abort();
         }
     }
 
+    /// Checks what the import wrote (links, and replaced links in the trash, each with its
+    /// record), and clears it.
     void checkAndClearWritten() const
     {
+        const QStringList files = QDir(trash + QStringLiteral("/files")).entryList(everything);
+        const QStringList records = QDir(trash + QStringLiteral("/info")).entryList(everything);
+        for (const QString& name : files) {
+            if (!records.contains(name + QStringLiteral(".trashinfo"))) {
+                std::fprintf(stderr, "a link in the trash without its record: %s\n", qPrintable(name));
+                std::abort();
+            }
+        }
+        if (records.size() != files.size()) {
+            std::fprintf(stderr, "a record in the trash without its link\n");
+            std::abort();
+        }
         checkAndClear(linkFolder);
         checkAndClear(trash + QStringLiteral("/files"));
         checkAndClear(trash + QStringLiteral("/info"));
@@ -120,8 +131,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Cleared first: a folder's size on tmpfs counts its entries, and the trash's folders are
     // among the entries compared.
     store.checkAndClearWritten();
-    if (store.entriesOutsideLinkFolder() != store.outside) {
-        std::fprintf(stderr, "the import touched the store outside the link folder\n");
+    if (const QStringList now = store.entries(); now != store.setUp) {
+        std::fprintf(stderr, "the import touched the store outside the link folder:\n  before: %s\n  after:  %s\n",
+                     qPrintable(store.setUp.join(QStringLiteral(", "))), qPrintable(now.join(QStringLiteral(", "))));
         std::abort();
     }
     return 0;
