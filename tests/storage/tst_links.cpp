@@ -170,19 +170,6 @@ void TestLinks::writeLinkOverALink()
 
 namespace {
 
-/// HOME pointed at `home` while it lives, so that the trash is the one under the test's
-/// XDG_DATA_HOME (the home trash serves only files on the home folder's file system).
-class HomeAt {
-public:
-    explicit HomeAt(const QString& home) : m_old(qgetenv("HOME")) { qputenv("HOME", QFile::encodeName(home)); }
-    ~HomeAt() { qputenv("HOME", m_old); }
-    HomeAt(const HomeAt&) = delete;
-    HomeAt& operator=(const HomeAt&) = delete;
-
-private:
-    QByteArray m_old;
-};
-
 void writeBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
@@ -215,13 +202,10 @@ void TestLinks::aTrashThatCannotTakeTheLink()
     QFETCH(QString, trash);
     QFETCH(QString, reason);
     TestEnvironment env;
-    const HomeAt home(env.root());
     env.provision();
     QString folder = env.linkFolder();
     QString data = env.dataHome();
     std::optional<TinyDisk> disk;
-    const QByteArray oldData = qgetenv("XDG_DATA_HOME");
-    const auto restore = qScopeGuard([&] { qputenv("XDG_DATA_HOME", oldData); });
     if (trash == QLatin1String("full") || trash == QLatin1String("elsewhere")) {
         disk.emplace();
         if (!disk->mounted())
@@ -290,7 +274,6 @@ void TestLinks::aLinkedTrashIsFollowed()
 {
     QFETCH(QString, linked);
     TestEnvironment env;
-    const HomeAt home(env.root());
     env.provision();
     const QString elsewhere = env.root() + QStringLiteral("/elsewhere");
     QVERIFY(QDir().mkpath(elsewhere));
@@ -336,7 +319,6 @@ void TestLinks::aReplaceKilledAtAnyStepLeavesATitle()
 {
     QFETCH(QList<long>, calls);
     TestEnvironment env;
-    const HomeAt home(env.root());
     env.provision();
     Links::writeLink(env.linkFolder(), QStringLiteral("Home"), QStringLiteral("http://old/"));
 
@@ -544,7 +526,6 @@ void TestLinks::deleteLink()
     QFETCH(QString, kind);
     QFETCH(bool, trashed);
     TestEnvironment env;
-    const HomeAt home(env.root());
     env.provision();
     const QString folder = env.linkFolder();
     const QString outside = env.root() + QStringLiteral("/outside");
