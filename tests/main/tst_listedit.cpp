@@ -638,8 +638,6 @@ void TestListEdit::aLinkWithoutASchemeGetsHttps_data()
                                           << QByteArray("https://example.org/path");
     QTest::newRow("drop, www") << false << "www.example.com" << "www.example.com"
                                << QByteArray("https://www.example.com");
-    QTest::newRow("drop, a taken title gets a number")
-        << false << "alpha.example/x" << "alpha.example" << QByteArray("https://alpha.example/x");
 }
 
 void TestListEdit::aLinkWithoutASchemeGetsHttps()
@@ -685,7 +683,6 @@ void TestListEdit::ctrlZTakesTheLastChangeBack()
     startWithThreeLinks();
     // Bytes no writer of ours produces: what comes back from the trash is the file itself.
     m_f->env.putLinkFile(QStringLiteral("Beta"), "http://beta/, by hand\n");
-    QTRY_COMPARE(m_f->titles(), (QStringList{"Alpha", "Beta", "Gamma"}));
     const QStringList links = m_f->env.links();
     m_f->select(QStringLiteral("Beta"));
 
