@@ -144,6 +144,29 @@ QString counted(int count, const QString& one, const QString& many)
     return QStringLiteral("%1 %2").arg(count).arg(count == 1 ? one : many);
 }
 
+/// Why a URL is no link the program takes, if it is not.
+struct UrlFault {
+    enum Kind { None, Empty, NoScheme, Scheme, TooLong } kind = None;
+    QString scheme; // the scheme not taken (Scheme)
+};
+
+UrlFault faultOf(const QString& url)
+{
+    if (url.isEmpty())
+        return {UrlFault::Empty, {}};
+    const QString scheme = schemeOf(url);
+    if (scheme.isEmpty())
+        return {UrlFault::NoScheme, {}};
+    static const QStringList taken = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ftp"),
+                                      QStringLiteral("file")};
+    if (!taken.contains(scheme))
+        return {UrlFault::Scheme, scheme};
+    // The link file's reader would refuse it, so it would be a link that never opens.
+    if (utf8Size(Links::storableUrl(url)) > Records::Reader::maxFieldBytes)
+        return {UrlFault::TooLong, {}};
+    return {};
+}
+
 } // namespace
 
 namespace Bookmarks {
@@ -167,18 +190,19 @@ QString normalisedUrl(const QString& url)
 
 QString skipReason(const QString& url)
 {
-    if (url.isEmpty())
+    const UrlFault fault = faultOf(url);
+    switch (fault.kind) {
+    case UrlFault::None:
+        return QString();
+    case UrlFault::Empty:
         return QStringLiteral("no address");
-    const QString scheme = schemeOf(url);
-    if (scheme.isEmpty())
+    case UrlFault::NoScheme:
         return QStringLiteral("no scheme");
-    static const QStringList taken = {QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("ftp"),
-                                      QStringLiteral("file")};
-    if (!taken.contains(scheme))
-        return scheme + QLatin1Char(':');
-    // The link file's reader would refuse it, so it would be a link that never opens.
-    if (utf8Size(Links::storableUrl(url)) > Records::Reader::maxFieldBytes)
+    case UrlFault::Scheme:
+        return fault.scheme + QLatin1Char(':');
+    case UrlFault::TooLong:
         return QStringLiteral("address too long");
+    }
     return QString();
 }
 
@@ -195,18 +219,24 @@ QString openableUrl(const QString& url)
     QString address = normalisedUrl(url);
     if (startsLikeHost(address))
         address = QStringLiteral("https://") + address;
-    const QString reason = skipReason(address);
-    if (reason.isEmpty())
-        return address;
+    const UrlFault fault = faultOf(address);
     QString why;
-    if (reason == QLatin1String("no address"))
+    switch (fault.kind) {
+    case UrlFault::None:
+        return address;
+    case UrlFault::Empty:
         why = QStringLiteral("the URL is empty");
-    else if (reason == QLatin1String("no scheme"))
+        break;
+    case UrlFault::NoScheme:
         why = QStringLiteral("it has no scheme such as https:// and does not start with a host name");
-    else if (reason == QLatin1String("address too long"))
+        break;
+    case UrlFault::Scheme:
+        why = QStringLiteral("a link with %1: cannot be opened by a browser from Hopmark").arg(fault.scheme);
+        break;
+    case UrlFault::TooLong:
         why = QStringLiteral("it is too long to be stored");
-    else
-        why = QStringLiteral("a link with %1 cannot be opened by a browser from Hopmark").arg(reason);
+        break;
+    }
     throw Error(Error::InvalidArgument,
                 QStringLiteral("\"%1\" is not a link Hopmark takes: %2. Only http, https, ftp and file links are.")
                     .arg(Error::quoted(url), why));
