@@ -69,8 +69,6 @@ constexpr QRect btnHidePlace(1980, 1560, 240, 240);
 constexpr QRect btnDiePlace(2220, 1560, 240, 240);
 // The corner that resizes the window: the strip's last pixels, right of and below btnDie.
 constexpr int GripTwips = 75;
-// Held to the window system's 16-bit coordinates, as a stored position is.
-constexpr int LargestSide = 32767;
 
 QSize pixels(QSize twips)
 {
@@ -84,9 +82,7 @@ QRect pixels(const QRect& twips)
 
 int sidePixels(float twips, int least)
 {
-    if (std::isnan(twips))
-        return least;
-    return int(std::clamp(std::round(double(twips) / Twips::perPixel), double(least), double(LargestSide)));
+    return std::isnan(twips) ? least : std::max(least, pixelsFromTwips(twips));
 }
 
 } // namespace
